@@ -1,11 +1,16 @@
-// The panels' keyboard on a window without a native window or GPU, with the
-// real document, history and text engine: Tab and Shift+Tab walking the
-// focus from band to band, tool letters on a focused tool button, undo and
-// redo while an inspector control has the focus, taking the keyboard from
-// every band, Enter in a field giving the keys back to the canvas and a
-// click right after typing acting on what the typing enabled; and the
-// device picker, the recent devices and the tool flyouts' press and hold
-// reached through the window's own input road.
+// The panels' keyboard and the top bar's held tool buttons. On the band desk
+// alone (the real panels and document session, the desk's roles answered by
+// recording stubs): tool letters on a focused tool button, undo and redo
+// while an inspector control has the focus, a menu walked by its arrows, a
+// typed value a selection change drops, a click right after typing acting on
+// what the typing enabled, the device picker and the recent devices, a
+// field's gesture dropped under the model menu, and the tool flyouts' press
+// and hold timed by the events' own times. On a window without a native
+// window or GPU, where the road crosses other areas: Tab and Shift+Tab
+// walking the focus from band to band through the omnibar's context row (the
+// agent menus'), taking the keyboard from every band (a client's command
+// too), and Enter in a field giving the keys back to the canvas, whose tools
+// and shortcuts then take them.
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +23,9 @@
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/panels/agent_menus.hpp"
+#include "editor/bands/command_for.hpp"
 #include "editor/bands/prototype_intents.hpp"
+#include "editor/bands/testing/band_desk_fixture.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
@@ -127,6 +134,100 @@ class PanelKeys : public ::testing::Test {
   std::unique_ptr<EditorWindow> window;
 };
 
+// The same scene on the band desk alone (bands/testing/band_desk_fixture.hpp):
+// what the desk asks of the window and the other areas is recorded by the
+// stubs; the tool a command chooses is the one the top bar shows next.
+class DeskKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene_draw::testing::SceneFixture page;
+    for (int i = 0; i < 2; ++i) {
+      domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), 30.0F * i, 0);
+      node.name = i == 0 ? "A" : "B";
+      (i == 0 ? a : b) = page.add(std::move(node));
+    }
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(page.scene);
+    desk_fixture = std::make_unique<BandDeskFixture>(std::move(document));
+    desk().sync();
+    fx().session().put_selection({a});
+    desk().sync();
+  }
+
+  BandDeskFixture& fx() { return *desk_fixture; }
+  BandDesk& desk() { return desk_fixture->desk; }
+  Bands& bands() { return desk_fixture->bands; }
+  const ui::Band& top_bar() { return bands().top_bar(); }
+  const ui::Band& inspector() { return bands().inspector(); }
+  // The tool the top bar shows: the last one a command chose.
+  protocol::Tool tool() { return fx().window.tool(); }
+  // The commands the desk handed on, in order.
+  const std::vector<protocol::Command>& commands() { return fx().edits.commands; }
+
+  // A key offered to the panels, then the frame's upkeep; true when they
+  // took it.
+  bool key(KeyEvent event) {
+    const bool taken = desk().key(event);
+    desk().sync();
+    return taken;
+  }
+  bool tab(bool shift = false) { return key(KeyEvent::named(KeyName::Tab, ui::Modifiers{shift})); }
+  void type(std::string_view text) {
+    for (const char c : text) (void)key(KeyEvent::typed(std::string(1, c)));
+  }
+
+  template <typename Done>
+  bool tab_until(Done done, bool shift = false, int limit = 200) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      tab(shift);
+    }
+    return done();
+  }
+
+  // The pointer as the window hands it to the panels, in window points: a
+  // move, and a press or release where the pointer is, timed by the event
+  // (by the window's clock when it carries no time).
+  void pointer_to(double x, double y) {
+    cursor = {static_cast<float>(x), static_cast<float>(y)};
+    (void)desk().pointer(ui::PointerEvent::move(cursor.x, cursor.y));
+  }
+  void mouse(bool pressed, std::optional<std::chrono::steady_clock::time_point> at = std::nullopt) {
+    ui::PointerEvent event =
+        pressed ? ui::PointerEvent::press(cursor.x, cursor.y) : ui::PointerEvent::release(cursor.x, cursor.y);
+    event.at = at.value_or(fx().host.now);
+    (void)desk().pointer(event);
+  }
+  void click_at(base::Vec2 at) {
+    pointer_to(at.x, at.y);
+    mouse(true);
+    mouse(false);
+    desk().sync();
+  }
+  // The window's clock held at `now`; the idle pass at `now` opens the
+  // flyouts a held press arms.
+  void hold_clock_at(std::chrono::steady_clock::time_point now) { fx().host.now = now; }
+  void idle_at(std::chrono::steady_clock::time_point now) { (void)desk().open_held_tool_flyouts(panel_clock_ms_at(now)); }
+
+  std::optional<base::Vec2> inspector_spot(std::string_view role) {
+    const ui::Rect column = bands().inspector_rect();
+    for (int notches = 0; notches < 100; ++notches) {
+      const std::optional<ui::Rect> box = inspector().bounds(ui::role_id(role));
+      if (box && box->y >= 0.0F && box->y + box->height <= column.height) {
+        return base::Vec2{column.x + box->x + box->width / 2, column.y + box->y + box->height / 2};
+      }
+      (void)desk().pointer(ui::PointerEvent::scroll(28.0F, column.x + column.width / 2, column.y + 100.0F));
+      desk().sync();
+    }
+    return std::nullopt;
+  }
+  const domain::Scene& scene() { return *fx().session().document().scene(*fx().session().open_scene()); }
+
+  domain::NodeId a, b;
+  base::Vec2 cursor;
+  std::unique_ptr<BandDeskFixture> desk_fixture;
+};
+
 TEST_F(PanelKeys, TabWalksTheTopBarTheLeftPanelAndTheInspectorAndComesBack) {
   ASSERT_FALSE(top_bar().focus_order.empty());
   ASSERT_FALSE(inspector().focus_order.empty()) << "the selection gives the inspector its controls";
@@ -202,20 +303,22 @@ TEST_F(PanelKeys, EnterOnTheFocusedContextRowChipTakesItsLayerOutOfThePromptCont
   EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{a}) << "the selection stays";
 }
 
-TEST_F(PanelKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTopBarGetsIt) {
+TEST_F(DeskKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTopBarGetsIt) {
   const ui::NodeId select = ui::role_id("top-bar/tool-select");
   ASSERT_TRUE(tab_until([&] { return top_bar().focused == select; }));
   for (const char* letter : {"r", "R"}) {
     SCOPED_TRACE(letter);
-    window->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
-    ASSERT_EQ(window->tool(), protocol::Tool::Select);
+    fx().window.chosen_tool = protocol::Tool::Select;
+    desk().sync();
+    ASSERT_EQ(tool(), protocol::Tool::Select);
     EXPECT_TRUE(key(KeyEvent::typed(letter, ui::Modifiers{std::string_view(letter) == "R"})));
-    EXPECT_EQ(window->tool(), protocol::Tool::Rectangle);
+    EXPECT_EQ(tool(), protocol::Tool::Rectangle);
     EXPECT_EQ(top_bar().focused, select) << "the focus stays on the button";
   }
-  window->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+  fx().window.chosen_tool = protocol::Tool::Select;
+  desk().sync();
   EXPECT_TRUE(key(KeyEvent::typed("r", ui::Modifiers{false, true})));
-  EXPECT_EQ(window->tool(), protocol::Tool::Select) << "with Ctrl the letter is the top bar's ordinary key";
+  EXPECT_EQ(tool(), protocol::Tool::Select) << "with Ctrl the letter is the top bar's ordinary key";
 
   // Off the tool buttons a letter picks nothing.
   ASSERT_TRUE(tab_until([&] {
@@ -223,43 +326,34 @@ TEST_F(PanelKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTop
     return node != nullptr && !node->name.starts_with("top-bar/tool-");
   }));
   EXPECT_TRUE(key(KeyEvent::typed("r")));
-  EXPECT_EQ(window->tool(), protocol::Tool::Select);
+  EXPECT_EQ(tool(), protocol::Tool::Select);
 }
 
-TEST_F(PanelKeys, CtrlShiftZWithAnInspectorControlFocusedRedoesWhileAnEditedFieldKeepsIt) {
-  const std::string before =
-      window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name;
-  (void)window->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Rename{a, "Renamed"}});
-  window->areas().band_desk.sync();
-  ASSERT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name,
-            "Renamed");
+// Undo and redo are the document's history commands the desk hands on.
+TEST_F(DeskKeys, CtrlShiftZWithAnInspectorControlFocusedRedoesWhileAnEditedFieldKeepsIt) {
+  using C = protocol::Command;
+  const std::string before = scene().node(a)->name;
 
   // Onto the inspector's last control, a button, with Shift+Tab from the
-  // top bar's first stop through the context row (no field is passed on
-  // the way).
+  // top bar's first stop (no field is passed on the way).
   tab();
-  tab(true);
   tab(true);
   ASSERT_TRUE(bands().inspector_focused_without_text());
   ASSERT_TRUE(bands().holds_keyboard());
   EXPECT_TRUE(key(KeyEvent::typed("z", ui::Modifiers{false, true})));
-  EXPECT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name, before)
-      << "undone";
+  EXPECT_EQ(commands(), std::vector<C>{C{C::HistoryUndo{}}}) << "undone";
   EXPECT_TRUE(key(KeyEvent::typed("Z", ui::Modifiers{true, true})));
-  EXPECT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name,
-            "Renamed")
-      << "redone";
+  EXPECT_EQ(commands(), (std::vector<C>{C{C::HistoryUndo{}}, C{C::HistoryRedo{}}})) << "redone";
   EXPECT_TRUE(key(KeyEvent::typed("z", ui::Modifiers{false, true})));
-  EXPECT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name, before);
+  EXPECT_EQ(commands(), (std::vector<C>{C{C::HistoryUndo{}}, C{C::HistoryRedo{}}, C{C::HistoryUndo{}}}));
 
   // While a field is edited, the field takes it and the document stays.
   ASSERT_TRUE(tab_until([&] { return inspector().editing; }));
-  const std::size_t undo_steps = window->context().session.history().undo_entries().size();
-  const std::size_t redo_steps = window->context().session.history().redo_entries().size();
+  const std::vector<C> handed = commands();
   EXPECT_TRUE(key(KeyEvent::typed("Z", ui::Modifiers{true, true})));
-  EXPECT_EQ(window->context().session.history().undo_entries().size(), undo_steps);
-  EXPECT_EQ(window->context().session.history().redo_entries().size(), redo_steps);
-  EXPECT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name, before);
+  EXPECT_EQ(commands(), handed) << "no history step asked for";
+  EXPECT_TRUE(fx().edits.edits.empty());
+  EXPECT_EQ(scene().node(a)->name, before);
 }
 
 TEST_F(PanelKeys, BlurTakesTheKeyboardFromEveryBandAndNothingIsPendingWhenNothingWasHeld) {
@@ -285,8 +379,8 @@ TEST_F(PanelKeys, BlurTakesTheKeyboardFromEveryBandAndNothingIsPendingWhenNothin
   EXPECT_FALSE(bands().holds_keyboard());
 }
 
-TEST_F(PanelKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
-  window->areas().band_desk.apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}},
+TEST_F(DeskKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
+  desk().apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}},
                                                    {"Multiply", I{I::SetBlendMode{2}}}},
                                                   ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands().floating_open());
@@ -295,7 +389,7 @@ TEST_F(PanelKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
   // The first item has the focus as the menu opens, and keeps it across
   // frames.
   EXPECT_EQ(menu.focused, menu.focus_order[0]);
-  window->areas().band_desk.sync();
+  desk().sync();
   EXPECT_EQ(menu.focused, menu.focus_order[0]);
   // Down to the last item and up again onto "Darken".
   EXPECT_TRUE(key(KeyEvent::named(KeyName::ArrowDown)));
@@ -306,11 +400,11 @@ TEST_F(PanelKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
   EXPECT_TRUE(bands().floating_open()) << "moving between items keeps it open";
   EXPECT_TRUE(key(KeyEvent::named(KeyName::Enter)));
   EXPECT_FALSE(bands().floating_open());
-  // The chosen item's slot reached the selected node's property.
-  EXPECT_NE(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->blend_mode,
-            domain::BlendMode::Normal);
-  EXPECT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(b)->blend_mode,
-            domain::BlendMode::Normal);
+  // The chosen item's slot is the one command handed on: the selection's
+  // blend mode "Darken".
+  const std::optional<protocol::Command> darken = bands::command_for(I{I::SetBlendMode{1}});
+  ASSERT_TRUE(darken.has_value());
+  EXPECT_EQ(commands(), std::vector<protocol::Command>{*darken});
 }
 
 // Enter puts a field's value into the document and gives the keys back to
@@ -420,19 +514,24 @@ TEST_F(PanelKeys, EnterOnAnUnchangedFieldGivesTheKeysBackSoFPicksTheFrameTool) {
 // Another selection made while a field is being typed in (a client's
 // select) ends the edit as a blur: what was typed for "A" is dropped and
 // never lands on "B", and the keys go back to the canvas.
-TEST_F(PanelKeys, ASelectionChangedWhileAFieldIsTypedInDropsTheTypedValue) {
+TEST_F(DeskKeys, ASelectionChangedWhileAFieldIsTypedInDropsTheTypedValue) {
   const std::optional<base::Vec2> x_field = inspector_spot("inspector/position/x");
   ASSERT_TRUE(x_field.has_value());
   click_at(*x_field);
   ASSERT_TRUE(inspector().editing);
-  press(shell::NamedKey::backspace);
+  (void)key(KeyEvent::named(KeyName::Backspace));
   type("77");
-  const std::size_t steps = window->context().session.history().undo_entries().size();
-  ASSERT_TRUE(window->areas().selection_desk.select_by_ids({b}, false).has_value());
-  window->areas().band_desk.sync();
+  const std::vector<protocol::Command> handed = commands();
+  const std::size_t edits = fx().edits.edits.size();
+  fx().session().put_selection({b});
+  desk().sync();
   EXPECT_FALSE(inspector().editing);
-  press(shell::NamedKey::enter);
-  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps) << "nothing was edited";
+  (void)key(KeyEvent::named(KeyName::Enter));
+  // The blur gave the field's edit up; nothing was edited.
+  std::vector<protocol::Command> given_up = handed;
+  given_up.push_back(protocol::Command{protocol::Command::AbortGesture{}});
+  EXPECT_EQ(commands(), given_up) << "nothing was edited";
+  EXPECT_EQ(fx().edits.edits.size(), edits);
   EXPECT_EQ(scene().node(a)->transform.translation.x, 0.0F);
   EXPECT_EQ(scene().node(b)->transform.translation.x, 30.0F);
 }
@@ -440,7 +539,7 @@ TEST_F(PanelKeys, ASelectionChangedWhileAFieldIsTypedInDropsTheTypedValue) {
 // A click on a button that the text being typed enables (a style's name
 // for "From selection") acts the first time: the press that ends the edit
 // is the button's once the panel shows what the edit made of it.
-TEST_F(PanelKeys, AClickRightAfterTypingAStyleNameCreatesTheStyle) {
+TEST_F(DeskKeys, AClickRightAfterTypingAStyleNameCreatesTheStyle) {
   const std::optional<base::Vec2> name = inspector_spot("inspector/styles/name");
   ASSERT_TRUE(name.has_value());
   click_at(*name);
@@ -449,9 +548,14 @@ TEST_F(PanelKeys, AClickRightAfterTypingAStyleNameCreatesTheStyle) {
   const std::optional<base::Vec2> create = inspector_spot("inspector/styles/color/create");
   ASSERT_TRUE(create.has_value());
   ASSERT_TRUE(inspector().editing) << "the field still holds the typed name";
-  const std::size_t styles = window->context().session.document().styles().size();
+  const auto styles_created = [&] {
+    return std::ranges::count_if(commands(), [](const protocol::Command& command) {
+      return std::holds_alternative<protocol::Command::StyleCreate>(command.value);
+    });
+  };
+  ASSERT_EQ(styles_created(), 0);
   click_at(*create);
-  ASSERT_EQ(window->context().session.document().styles().size(), styles + 1) << "one click made the style";
+  ASSERT_EQ(styles_created(), 1) << "one click made the style";
   EXPECT_FALSE(inspector().editing);
 }
 
@@ -465,29 +569,29 @@ TEST(RecentDeviceModels, NewestFirstEachOnceAndAtMostEight) {
   EXPECT_EQ(recents, (std::vector<std::string>{"d4", "d8", "d7", "d6", "d5", "d3", "d2", "d1"}));
 }
 
-TEST_F(PanelKeys, DeviceChoicesFeedThePickerWhichFillsAShortWindowFromTheTop) {
+TEST_F(DeskKeys, DeviceChoicesFeedThePickerWhichFillsAShortWindowFromTheTop) {
   std::vector<std::string> chosen;
   for (const domain::DeviceModel& model : domain::device_models()) {
     if (chosen.size() == 9) break;
     chosen.emplace_back(model.id);
-    window->areas().band_desk.apply_intents({I{I::ChooseDevice{std::string(model.id)}}});
+    desk().apply_intents({I{I::ChooseDevice{std::string(model.id)}}});
   }
   ASSERT_EQ(chosen.size(), 9U);
   const std::vector<std::string> newest(chosen.rbegin(), chosen.rbegin() + 8);
-  EXPECT_EQ(window->areas().band_desk.recent_device_models(), newest);
+  EXPECT_EQ(desk().recent_device_models(), newest);
   // Choosing one again moves it to the front without a second entry.
-  window->areas().band_desk.apply_intents({I{I::ChooseDevice{chosen[3]}}});
-  EXPECT_EQ(window->areas().band_desk.recent_device_models().front(), chosen[3]);
-  EXPECT_EQ(window->areas().band_desk.recent_device_models().size(), 8U);
-  EXPECT_EQ(std::ranges::count(window->areas().band_desk.recent_device_models(), chosen[3]), 1);
+  desk().apply_intents({I{I::ChooseDevice{chosen[3]}}});
+  EXPECT_EQ(desk().recent_device_models().front(), chosen[3]);
+  EXPECT_EQ(desk().recent_device_models().size(), 8U);
+  EXPECT_EQ(std::ranges::count(desk().recent_device_models(), chosen[3]), 1);
   // Clearing the model is no device to remember.
-  const std::vector<std::string> kept = window->areas().band_desk.recent_device_models();
-  window->areas().band_desk.apply_intents({I{I::ChooseDevice{std::nullopt}}});
-  EXPECT_EQ(window->areas().band_desk.recent_device_models(), kept);
+  const std::vector<std::string> kept = desk().recent_device_models();
+  desk().apply_intents({I{I::ChooseDevice{std::nullopt}}});
+  EXPECT_EQ(desk().recent_device_models(), kept);
 
-  size_window(*window, 1200, 500);
-  window->areas().band_desk.sync();
-  window->areas().band_desk.apply_intents({I{I::OpenDevicePicker{{}, "", std::nullopt, 0, ui::role_id("inspector/nothing")}}});
+  fx().resize(1200, 500);
+  desk().sync();
+  desk().apply_intents({I{I::OpenDevicePicker{{}, "", std::nullopt, 0, ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands().floating_open());
   const ui::Rect rect = *bands().floating_rect();
   EXPECT_EQ(rect.y, 0.0F);
@@ -498,43 +602,46 @@ TEST_F(PanelKeys, DeviceChoicesFeedThePickerWhichFillsAShortWindowFromTheTop) {
   EXPECT_EQ(devices->recents, kept);
 }
 
-TEST_F(PanelKeys, AFieldsGestureIsDroppedWhileTheModelMenuIsOpen) {
+// The gesture commands the desk hands on begin and end the document's
+// gesture.
+TEST_F(DeskKeys, AFieldsGestureIsDroppedWhileTheModelMenuIsOpen) {
+  using C = protocol::Command;
   bands().agent_menus().open_model();
   ASSERT_TRUE(bands().agent_menus().model_open());
-  window->areas().band_desk.apply_intents({I{I::BeginGesture{}}});
-  EXPECT_FALSE(window->context().session.gesture().has_value());
+  desk().apply_intents({I{I::BeginGesture{}}});
+  EXPECT_TRUE(commands().empty()) << "no gesture begun";
   (void)bands().agent_menus().close();
-  window->areas().band_desk.apply_intents({I{I::BeginGesture{}}});
-  EXPECT_TRUE(window->context().session.gesture().has_value());
-  window->areas().band_desk.apply_intents({I{I::AbortGesture{}}});
-  EXPECT_FALSE(window->context().session.gesture().has_value());
+  desk().apply_intents({I{I::BeginGesture{}}});
+  EXPECT_EQ(commands(), std::vector<C>{C{C::BeginGesture{}}});
+  desk().apply_intents({I{I::AbortGesture{}}});
+  EXPECT_EQ(commands(), (std::vector<C>{C{C::BeginGesture{}}, C{C::AbortGesture{}}}));
 }
 
 // ---------------------------------------------------------------- flyouts
 
-TEST_F(PanelKeys, HoldingTheRectangleButtonOpensItsFlyoutAt400MillisecondsNot399) {
+TEST_F(DeskKeys, HoldingTheRectangleButtonOpensItsFlyoutAt400MillisecondsNot399) {
   const std::optional<ui::Rect> button = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
   ASSERT_TRUE(button.has_value());
   const float x = button->x + 10.0F;
   const float y = button->y + 10.0F;
   const auto t0 = std::chrono::steady_clock::now();
-  window->hold_clock_at(t0);
-  const ToolFlyouts& flyouts = window->areas().band_desk.tool_flyouts();
+  hold_clock_at(t0);
+  const ToolFlyouts& flyouts = desk().tool_flyouts();
 
   // Resting on the button opens nothing, however long.
-  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
+  pointer_to(x, y);
   EXPECT_FALSE(flyouts.hold.shape_started_ms.has_value());
-  (void)window->idle_pass(nullptr, t0 + milliseconds(2000));
+  idle_at(t0 + milliseconds(2000));
   EXPECT_FALSE(bands().shape_flyout_open());
 
   // A press starts the hold; at 399 ms nothing, at 400 ms the list.
-  window->route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left, t0}});
+  mouse(true, t0);
   ASSERT_TRUE(flyouts.hold.shape_started_ms.has_value());
   EXPECT_TRUE(flyouts.shape_armed);
   EXPECT_TRUE(bands().covers(600, 400)) << "a pending hold keeps the canvas from the pointer";
-  (void)window->idle_pass(nullptr, t0 + milliseconds(399));
+  idle_at(t0 + milliseconds(399));
   EXPECT_FALSE(bands().shape_flyout_open());
-  (void)window->idle_pass(nullptr, t0 + milliseconds(400));
+  idle_at(t0 + milliseconds(400));
   EXPECT_TRUE(bands().shape_flyout_open());
   EXPECT_TRUE(flyouts.shape_open);
   EXPECT_FALSE(bands().flyout_hold());
@@ -546,11 +653,10 @@ TEST_F(PanelKeys, HoldingTheRectangleButtonOpensItsFlyoutAt400MillisecondsNot399
 
   // Its release on the button keeps the list; the tool stays Move. Moving
   // away keeps it too.
-  window->route_window_input(
-      shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left, t0 + milliseconds(450)}});
+  mouse(false, t0 + milliseconds(450));
   EXPECT_TRUE(bands().shape_flyout_open());
-  EXPECT_EQ(window->tool(), protocol::Tool::Select);
-  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{600.0, 400.0}});
+  EXPECT_EQ(tool(), protocol::Tool::Select);
+  pointer_to(600.0, 400.0);
   EXPECT_TRUE(bands().shape_flyout_open());
   EXPECT_TRUE(bands().covers(600, 400)) << "an open flyout keeps the canvas from the pointer";
 }
@@ -558,54 +664,52 @@ TEST_F(PanelKeys, HoldingTheRectangleButtonOpensItsFlyoutAt400MillisecondsNot399
 // Escape pressed while the rectangle button is held takes the hold back:
 // the panels take the key (the canvas keeps its selection) and 400 ms
 // after the press no list opens.
-TEST_F(PanelKeys, EscapeWhileAToolButtonIsHeldEndsTheHoldBeforeItsListOpens) {
+TEST_F(DeskKeys, EscapeWhileAToolButtonIsHeldEndsTheHoldBeforeItsListOpens) {
   const std::optional<ui::Rect> button = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
   ASSERT_TRUE(button.has_value());
   const auto t0 = std::chrono::steady_clock::now();
-  window->hold_clock_at(t0);
-  const ToolFlyouts& flyouts = window->areas().band_desk.tool_flyouts();
-  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0F, button->y + 10.0F}});
-  window->route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left, t0}});
+  hold_clock_at(t0);
+  const ToolFlyouts& flyouts = desk().tool_flyouts();
+  pointer_to(button->x + 10.0F, button->y + 10.0F);
+  mouse(true, t0);
   ASSERT_TRUE(flyouts.hold.shape_started_ms.has_value());
   EXPECT_TRUE(bands().holds_keyboard()) << "a pending hold takes Escape";
 
-  window->route_window_input(shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true});
+  EXPECT_TRUE(desk().key(KeyEvent::named(KeyName::Escape))) << "the panels take Escape from the canvas";
   EXPECT_FALSE(flyouts.hold.shape_started_ms.has_value());
   EXPECT_FALSE(bands().flyout_hold());
-  (void)window->idle_pass(nullptr, t0 + milliseconds(400));
-  (void)window->idle_pass(nullptr, t0 + milliseconds(1000));
+  idle_at(t0 + milliseconds(400));
+  idle_at(t0 + milliseconds(1000));
   EXPECT_FALSE(bands().shape_flyout_open());
   EXPECT_FALSE(flyouts.shape_open);
-  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{a}) << "the canvas never saw Escape";
+  EXPECT_EQ(fx().session().selection(), std::vector<domain::NodeId>{a}) << "the canvas never saw Escape";
 }
 
 // With a dropdown open, a press on the rectangle button closes it and is
 // the button's: a click picks the shape tool, a hold opens the list.
-TEST_F(PanelKeys, APressOnAToolButtonOverAnOpenMenuClosesItAndIsTheButtons) {
+TEST_F(DeskKeys, APressOnAToolButtonOverAnOpenMenuClosesItAndIsTheButtons) {
   const std::optional<ui::Rect> button = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
   ASSERT_TRUE(button.has_value());
   const auto open_menu = [&] {
-    window->areas().band_desk.apply_intents(
+    desk().apply_intents(
         {I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}}, ui::role_id("inspector/nothing")}}});
-    window->areas().band_desk.sync();
+    desk().sync();
     ASSERT_TRUE(bands().floating_open());
   };
   const auto t0 = std::chrono::steady_clock::now();
-  window->hold_clock_at(t0);
-  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0F, button->y + 10.0F}});
+  hold_clock_at(t0);
+  pointer_to(button->x + 10.0F, button->y + 10.0F);
   open_menu();
-  window->route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left, t0}});
+  mouse(true, t0);
   EXPECT_FALSE(bands().floating_open());
-  window->route_window_input(
-      shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left, t0 + milliseconds(100)}});
-  window->areas().band_desk.sync();
-  EXPECT_EQ(window->tool(), protocol::Tool::Rectangle);
+  mouse(false, t0 + milliseconds(100));
+  desk().sync();
+  EXPECT_EQ(tool(), protocol::Tool::Rectangle);
 
   open_menu();
-  window->route_window_input(
-      shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left, t0 + milliseconds(1000)}});
+  mouse(true, t0 + milliseconds(1000));
   EXPECT_FALSE(bands().floating_open());
-  (void)window->idle_pass(nullptr, t0 + milliseconds(1400));
+  idle_at(t0 + milliseconds(1400));
   EXPECT_TRUE(bands().shape_flyout_open());
 }
 
@@ -613,7 +717,7 @@ TEST_F(PanelKeys, APressOnAToolButtonOverAnOpenMenuClosesItAndIsTheButtons) {
 // window got to them: a quick click read late is a click that picks the
 // shape tool; a press held 400 ms opens the list, even with no idle pass
 // between.
-TEST_F(PanelKeys, APressOnTheRectangleButtonIsAClickOrAHoldByItsOwnTimes) {
+TEST_F(DeskKeys, APressOnTheRectangleButtonIsAClickOrAHoldByItsOwnTimes) {
   const std::optional<ui::Rect> button = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
   ASSERT_TRUE(button.has_value());
   struct Case {
@@ -631,70 +735,69 @@ TEST_F(PanelKeys, APressOnTheRectangleButtonIsAClickOrAHoldByItsOwnTimes) {
     SCOPED_TRACE(c.what);
     SetUp();
     const auto t0 = std::chrono::steady_clock::now();
-    window->hold_clock_at(t0);
-    window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0, button->y + 10.0}});
-    window->route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left, t0}});
-    window->hold_clock_at(t0 + c.routed);
-    window->route_window_input(
-        shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left, t0 + c.held}});
-    window->areas().band_desk.sync();
+    hold_clock_at(t0);
+    pointer_to(button->x + 10.0, button->y + 10.0);
+    mouse(true, t0);
+    hold_clock_at(t0 + c.routed);
+    mouse(false, t0 + c.held);
+    desk().sync();
     EXPECT_EQ(bands().shape_flyout_open(), c.opens);
-    EXPECT_EQ(window->tool(), c.opens ? protocol::Tool::Select : protocol::Tool::Rectangle);
-    EXPECT_FALSE(window->areas().band_desk.tool_flyouts().hold.shape_started_ms.has_value()) << "the release ends the hold";
+    EXPECT_EQ(tool(), c.opens ? protocol::Tool::Select : protocol::Tool::Rectangle);
+    EXPECT_FALSE(desk().tool_flyouts().hold.shape_started_ms.has_value()) << "the release ends the hold";
   }
 }
 
-TEST_F(PanelKeys, AnOpenShapeFlyoutPicksTheRowClickedInItAndClosesOnAPressOutside) {
+TEST_F(DeskKeys, AnOpenShapeFlyoutPicksTheRowClickedInItAndClosesOnAPressOutside) {
   const std::optional<ui::Rect> button = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
   const std::optional<ui::Rect> chevron = top_bar().bounds(ui::role_id("top-bar/tool-rectangle/chevron"));
   ASSERT_TRUE(button && chevron);
   const auto open = [&] {
-    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
-    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
-    window->areas().band_desk.sync();
+    EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
+    EXPECT_TRUE(desk().pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
+    desk().sync();
     return bands().shape_flyout_open();
   };
   ASSERT_TRUE(open());
   // Down through the gap into the list, then a click on "Ellipse".
   const float x = button->x + 84.0F;
   for (const float y : {button->y + 34.0F, 70.0F, 106.0F}) {
-    window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
+    pointer_to(x, y);
     ASSERT_TRUE(bands().shape_flyout_open()) << "at y " << y;
   }
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(x, 106.0F)));
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(x, 106.0F)));
-  EXPECT_EQ(window->tool(), protocol::Tool::Ellipse);
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(x, 106.0F)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::release(x, 106.0F)));
+  EXPECT_EQ(tool(), protocol::Tool::Ellipse);
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_FALSE(window->areas().band_desk.tool_flyouts().shape_open);
+  EXPECT_FALSE(desk().tool_flyouts().shape_open);
 
   // A press outside only closes it; its release reaches nothing.
   ASSERT_TRUE(open());
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(600, 400)));
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(600, 400)));
-  EXPECT_EQ(window->tool(), protocol::Tool::Ellipse);
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_EQ(tool(), protocol::Tool::Ellipse);
 
   // So does a press on the chevron that opened it.
   ASSERT_TRUE(open());
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
   EXPECT_FALSE(bands().shape_flyout_open());
 
   // Escape closes it too.
   ASSERT_TRUE(open());
   ASSERT_TRUE(bands().holds_keyboard());
-  EXPECT_TRUE(window->areas().band_desk.key(KeyEvent::named(KeyName::Escape)));
+  EXPECT_TRUE(desk().key(KeyEvent::named(KeyName::Escape)));
   EXPECT_FALSE(bands().shape_flyout_open());
 
   // The select button's chevron opens its Move and Scale list at once.
-  window->areas().band_desk.apply_intents({I{I::ControlActivated{ui::role_id("top-bar/tool-select/chevron")}}});
+  desk().apply_intents({I{I::ControlActivated{ui::role_id("top-bar/tool-select/chevron")}}});
   EXPECT_TRUE(bands().move_flyout_open());
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_TRUE(window->areas().band_desk.tool_flyouts().move_open);
+  EXPECT_TRUE(desk().tool_flyouts().move_open);
 }
 
-TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
+TEST_F(DeskKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
   const std::optional<ui::Rect> rectangle = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
   const std::optional<ui::Rect> chevron = top_bar().bounds(ui::role_id("top-bar/tool-rectangle/chevron"));
   const std::optional<ui::Rect> pen = top_bar().bounds(ui::role_id("top-bar/tool-pen"));
@@ -708,25 +811,25 @@ TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
 
   // Press and release on the chevron: the list opens and stays, the tool
   // is still Move.
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(x, y)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(x, y)));
   EXPECT_TRUE(bands().shape_flyout_open());
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(x, y)));
-  window->areas().band_desk.sync();
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::release(x, y)));
+  desk().sync();
   EXPECT_TRUE(bands().shape_flyout_open());
-  EXPECT_EQ(window->tool(), protocol::Tool::Select);
+  EXPECT_EQ(tool(), protocol::Tool::Select);
   EXPECT_EQ(top_bar().roles.get(ui::role_id("top-bar/tool-rectangle/chevron"))->open, ui::Tri::On);
 
   // A click on "Star" (row 3) picks it and closes the list.
   const float star_y = 52.0F + 34.0F * 3.0F + 20.0F;
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(rectangle->x + 60.0F, star_y)));
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(rectangle->x + 60.0F, star_y)));
-  EXPECT_EQ(window->tool(), protocol::Tool::Star);
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(rectangle->x + 60.0F, star_y)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::release(rectangle->x + 60.0F, star_y)));
+  EXPECT_EQ(tool(), protocol::Tool::Star);
   EXPECT_FALSE(bands().shape_flyout_open());
 
   // The chevron again, then a press dragged onto "Polygon" and let go.
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(x, y)));
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(rectangle->x + 60.0F, 52.0F + 34.0F * 2.0F + 20.0F)));
-  EXPECT_EQ(window->tool(), protocol::Tool::Polygon);
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(x, y)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::release(rectangle->x + 60.0F, 52.0F + 34.0F * 2.0F + 20.0F)));
+  EXPECT_EQ(tool(), protocol::Tool::Polygon);
   EXPECT_FALSE(bands().shape_flyout_open());
 
   // The button shows the shape last chosen, also once another tool is in
@@ -739,32 +842,32 @@ TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
     const std::optional<domain::Path> wanted = icons.icon(icon);
     return drawn != nullptr && wanted && drawn->subpaths == wanted->subpaths;
   };
-  window->areas().band_desk.sync();
+  desk().sync();
   EXPECT_TRUE(shows("pentagon"));
-  window->areas().band_desk.apply_intents({I{I::SetTool{0}}});
-  window->areas().band_desk.sync();
+  desk().apply_intents({I{I::SetTool{0}}});
+  desk().sync();
   EXPECT_TRUE(shows("pentagon")) << "the Move tool leaves the chosen shape on its button";
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(rectangle->x + 8.0F, y)));
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(rectangle->x + 8.0F, y)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(rectangle->x + 8.0F, y)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::release(rectangle->x + 8.0F, y)));
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_EQ(window->tool(), protocol::Tool::Polygon);
-  window->areas().band_desk.apply_intents({I{I::SetTool{4}}});
-  window->areas().band_desk.sync();
+  EXPECT_EQ(tool(), protocol::Tool::Polygon);
+  desk().apply_intents({I{I::SetTool{4}}});
+  desk().sync();
   EXPECT_TRUE(shows("pentagon")) << "the Frame tool is no shape";
-  window->areas().band_desk.apply_intents({I{I::SetTool{3}}});
-  window->areas().band_desk.sync();
+  desk().apply_intents({I{I::SetTool{3}}});
+  desk().sync();
   EXPECT_TRUE(shows("square"));
-  window->areas().band_desk.apply_intents({I{I::SetTool{0}}});
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(pen->x + 4.0F, y)));
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(pen->x + 4.0F, y)));
-  EXPECT_EQ(window->tool(), protocol::Tool::Pen);
+  desk().apply_intents({I{I::SetTool{0}}});
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(pen->x + 4.0F, y)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::release(pen->x + 4.0F, y)));
+  EXPECT_EQ(tool(), protocol::Tool::Pen);
 
   // The select button's chevron opens Move and Scale the same way.
   const std::optional<ui::Rect> select = top_bar().bounds(ui::role_id("top-bar/tool-select/chevron"));
   ASSERT_TRUE(select.has_value());
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(mid_of(*select).x, mid_of(*select).y)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(mid_of(*select).x, mid_of(*select).y)));
   EXPECT_TRUE(bands().move_flyout_open());
-  EXPECT_EQ(window->tool(), protocol::Tool::Pen);
+  EXPECT_EQ(tool(), protocol::Tool::Pen);
 }
 
 }  // namespace
