@@ -1,11 +1,15 @@
-// The panel host on a window without a native window or GPU, with the real
-// document, history and text engine: the docked panels' geometry, the
-// floating menus' placement and routing, the project menu's entries and
-// their refusals, edits from the panels as one undo step that undo gives
-// back byte for byte, component tiles dragged onto the canvas, the library
-// and project picks the band upkeep takes each frame, and the outcomes the
-// intent handlers give where a kind is carried out in part by the window and
-// in part by its command.
+// The panel host. On the band desk alone (the real panels and document
+// session, the desk's roles answered by recording stubs): the floating
+// menus' placement and what their rows ask for, the prototype switch and the
+// playback it stops, the proportional toggle, the refusals of intents that
+// need a scene or a layer, and the outcomes the intent handlers give where a
+// kind is carried out in part by the desk and in part by its command. On a
+// window without a native window or GPU, with the real document, history and
+// text engine: the docked panels' geometry, menus that cover the window and
+// close as the pointer leaves it, the project menu's entries and their
+// refusals, edits from the panels as one undo step that undo gives back byte
+// for byte, component tiles dragged onto the canvas, and the library and
+// project picks the band upkeep takes each frame.
 
 #include <stdlib.h>
 
@@ -27,6 +31,7 @@
 #include "base/text/format.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/bands/testing/band_desk_fixture.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/format/document_json.hpp"
@@ -136,6 +141,26 @@ class PanelHost : public ::testing::Test {
   std::unique_ptr<EditorWindow> window;
 };
 
+// The same document on the band desk alone (bands/testing/band_desk_fixture.hpp):
+// the real panels and session; what the desk hands the window and the
+// other areas is recorded by the stubs.
+class DeskIntents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The rows the layer list shows "B" and "A" on, topmost first.
+    fx.edits.rows = {{ids.b, 1}, {ids.a, 2}};
+    fx.desk.sync();
+  }
+
+  std::uint64_t scene_index() const { return *fx.fixture.session.open_scene_index(); }
+  const domain::Node* node(const domain::NodeId& id) const {
+    return fx.fixture.session.document().scene(*fx.fixture.session.open_scene())->node(id);
+  }
+
+  Ids ids;
+  BandDeskFixture fx{document_of(ids)};
+};
+
 // ---------------------------------------------------------------- geometry
 
 TEST(BandGeometry, ANarrowWindowSqueezesTheInspectorFirst) {
@@ -206,25 +231,30 @@ TEST_F(PanelHost, MenusHoldsAndCapturesCoverTheWholeWindow) {
   EXPECT_TRUE(bands.holds_keyboard());
 }
 
-TEST_F(PanelHost, ADropdownStaysOpenAcrossFramesUntilTheContextChanges) {
-  Bands& bands = window->bands();
-  window->areas().band_desk.apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}}},
-                                                  ui::role_id("inspector/nothing")}}});
+TEST_F(DeskIntents, ADropdownStaysOpenAcrossFramesUntilTheContextChanges) {
+  Bands& bands = fx.bands;
+  fx.desk.apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}}},
+                                             ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands.floating_open());
   // Not laid out: a 28-point square at the inspector's corner anchors it.
   EXPECT_EQ(bands.floating_rect()->x, 920.0F);
   EXPECT_EQ(bands.floating_rect()->y, 76.0F);
-  window->areas().band_desk.sync();
-  window->areas().band_desk.sync();
+  fx.desk.sync();
+  fx.desk.sync();
   EXPECT_TRUE(bands.floating_open());
   // Another theme closes it in that frame.
-  window->areas().commands.execute_command(protocol::Command{protocol::Command::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
-  window->areas().band_desk.sync();
+  fx.window.dark_palette = true;
+  fx.desk.sync();
   EXPECT_FALSE(bands.floating_open());
-  // So does another selection.
-  window->areas().band_desk.apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}}, ui::role_id("inspector/x")}}});
-  window->areas().band_desk.apply_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
-  window->areas().band_desk.sync();
+  // So does another selection: the row's click asks the layer commands for
+  // "A", which the session then holds.
+  fx.desk.apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}}, ui::role_id("inspector/x")}}});
+  const std::uint64_t view = fx.desk.context_fingerprint();
+  fx.desk.apply_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
+  using C = protocol::Command;
+  ASSERT_EQ(fx.edits.layer_commands, (std::vector<C>{C{C::SelectLayerModified{view, 2, std::nullopt, false}}}));
+  fx.fixture.session.put_selection({ids.a});
+  fx.desk.sync();
   EXPECT_FALSE(bands.floating_open());
 }
 
@@ -289,18 +319,21 @@ TEST_F(PanelHost, HidingTheLeftPanelClosesAnOpenMenuAndShowingItKeepsOne) {
   EXPECT_TRUE(bands.floating_open());
 }
 
-TEST_F(PanelHost, AStackedRowsMenuOpensAsAFloatingMenuWhoseChoiceIsCarriedOut) {
-  Bands& bands = window->bands();
-  window->areas().band_desk.apply_intents({I{I::ShowContextMenu{{{"Select all", I{I::SelectLayer{scene_index(), ids.a, 0}}}},
-                                                   ui::role_id("inspector/nothing")}}});
+TEST_F(DeskIntents, AStackedRowsMenuOpensAsAFloatingMenuWhoseChoiceIsCarriedOut) {
+  Bands& bands = fx.bands;
+  fx.desk.apply_intents({I{I::ShowContextMenu{{{"Select all", I{I::SelectLayer{scene_index(), ids.a, 0}}}},
+                                              ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands.floating_open());
   EXPECT_EQ(bands.floating_rect()->x, 920.0F);
   EXPECT_TRUE(bands.holds_keyboard());
-  // Return on the first item, focused as the menu opened.
-  window->areas().band_desk.sync();
-  EXPECT_TRUE(window->areas().band_desk.key(ui::KeyEvent::named(ui::KeyName::Enter)));
+  // Return on the first item, focused as the menu opened: the row of "A"
+  // is selected alone through the layer commands.
+  fx.desk.sync();
+  const std::uint64_t view = fx.desk.context_fingerprint();
+  EXPECT_TRUE(fx.desk.key(ui::KeyEvent::named(ui::KeyName::Enter)));
   EXPECT_FALSE(bands.floating_open());
-  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.a});
+  using C = protocol::Command;
+  EXPECT_EQ(fx.edits.layer_commands, (std::vector<C>{C{C::SelectLayerModified{view, 2, std::nullopt, false}}}));
 }
 
 // ---------------------------------------------------------- project menu
@@ -549,42 +582,44 @@ std::vector<std::string> section_keys(const ui::Band& inspector) {
 
 bool has_key(const std::vector<std::string>& keys, std::string_view key) { return std::ranges::find(keys, key) != keys.end(); }
 
-TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayback) {
-  ASSERT_TRUE(window->areas().selection_desk.select_by_ids({ids.a}, false).has_value());
-  window->areas().band_desk.sync();
-  const Bands& bands = window->bands();
+TEST_F(DeskIntents, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayback) {
+  using C = protocol::Command;
+  fx.fixture.session.put_selection({ids.a});
+  fx.desk.sync();
+  const Bands& bands = fx.bands;
   EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
   EXPECT_TRUE(has_key(section_keys(bands.inspector()), "transform"));
 
-  window->areas().band_desk.apply_intents({I{I::SetMode{1}}});
-  window->areas().band_desk.sync();
+  fx.desk.apply_intents({I{I::SetMode{1}}});
+  fx.desk.sync();
   EXPECT_TRUE(bands.prototype_mode());
   EXPECT_EQ(section_keys(bands.inspector()), (std::vector<std::string>{"name", "prototype"}));
   EXPECT_EQ(bands.top_bar().roles.get(ui::role_id("top-bar/mode-prototype"))->active, ui::Tri::On);
-  EXPECT_FALSE(window->areas().playback.running) << "prototype mode alone plays nothing";
+  EXPECT_TRUE(fx.edits.commands.empty()) << "prototype mode alone plays nothing";
 
   // A switch pressed under another inspector view is dropped.
-  window->bands().set_inspector_key(bands.inspector_key() + 1);
-  window->areas().band_desk.apply_intents({I{I::SetMode{0}}});
+  fx.bands.set_inspector_key(bands.inspector_key() + 1);
+  fx.desk.apply_intents({I{I::SetMode{0}}});
   EXPECT_TRUE(bands.prototype_mode());
-  window->areas().band_desk.sync();
-  window->areas().band_desk.apply_intents({I{I::SetMode{0}}});
-  window->areas().band_desk.sync();
+  fx.desk.sync();
+  fx.desk.apply_intents({I{I::SetMode{0}}});
+  fx.desk.sync();
   EXPECT_FALSE(bands.prototype_mode());
   EXPECT_TRUE(has_key(section_keys(bands.inspector()), "transform"));
   EXPECT_EQ(bands.top_bar().roles.get(ui::role_id("top-bar/mode-design"))->active, ui::Tri::On);
 
   // While a prototype plays the inspector is in prototype mode; Design
-  // stops the playback.
-  const auto key = std::get<protocol::Event::PrototypeMode>(window->areas().band_desk.inspector_key().value);
-  ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
-      window->areas().prototype_player.set_mode(key.view, key.index, true).value));
-  ASSERT_TRUE(window->areas().playback.running);
-  window->areas().band_desk.sync();
+  // asks the player to stop it, under the view it plays in.
+  fx.window.playing.running = true;
+  fx.desk.sync();
   EXPECT_TRUE(has_key(section_keys(bands.inspector()), "prototype"));
-  window->areas().band_desk.apply_intents({I{I::SetMode{0}}});
-  EXPECT_FALSE(window->areas().playback.running);
-  window->areas().band_desk.sync();
+  const auto key = std::get<protocol::Event::PrototypeMode>(fx.desk.inspector_key().value);
+  EXPECT_TRUE(key.running);
+  fx.desk.apply_intents({I{I::SetMode{0}}});
+  EXPECT_EQ(fx.edits.commands, (std::vector<C>{C{C::PrototypeMode{key.view, key.index, false}}}));
+  // Once it stopped, the section goes.
+  fx.window.playing.running = false;
+  fx.desk.sync();
   EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
 }
 
@@ -674,16 +709,16 @@ TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
   EXPECT_TRUE(exports().empty());
 }
 
-TEST_F(PanelHost, TheProportionalToggleIsKeptForTheSizeRows) {
-  ASSERT_TRUE(window->areas().selection_desk.select_by_ids({ids.a}, false).has_value());
-  window->areas().band_desk.sync();
-  const auto flag = [&] { return window->bands().inspector().model->selection->common.editor_flag; };
+TEST_F(DeskIntents, TheProportionalToggleIsKeptForTheSizeRows) {
+  fx.fixture.session.put_selection({ids.a});
+  fx.desk.sync();
+  const auto flag = [&] { return fx.bands.inspector().model->selection->common.editor_flag; };
   EXPECT_FALSE(flag());
-  window->areas().band_desk.apply_intents({I{I::SetProportional{true}}});
-  window->areas().band_desk.sync();
+  fx.desk.apply_intents({I{I::SetProportional{true}}});
+  fx.desk.sync();
   EXPECT_TRUE(flag());
-  window->areas().band_desk.apply_intents({I{I::SetProportional{false}}});
-  window->areas().band_desk.sync();
+  fx.desk.apply_intents({I{I::SetProportional{false}}});
+  fx.desk.sync();
   EXPECT_FALSE(flag());
 }
 
@@ -698,17 +733,18 @@ TEST_F(PanelHost, ADeviceModelTakesItsFirstFinishInOneStep) {
   EXPECT_FALSE(window->context().session.document().scene(ids.page)->prototype_device().model.has_value());
 }
 
-TEST(PanelHostWithoutAScene, SceneBoundIntentsAreRefusedAndTheNextStillRuns) {
-  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  Testing::size(*window, 1200, 800);
-  window->areas().band_desk.sync();
-  ASSERT_FALSE(window->context().session.open_scene().has_value());
-  const std::uint64_t revision = window->context().session.revision();
-  window->areas().band_desk.apply_intents({I{I::ChooseDevice{"iphone-16"}}, I{I::SwitchLeftPanelTab{2}}});
-  EXPECT_EQ(window->context().session.revision(), revision);
-  EXPECT_EQ(window->areas().band_desk.intents_left(), 0u);
-  window->areas().band_desk.sync();
-  EXPECT_EQ(window->bands().left_panel_model()->tab, 2);
+TEST(DeskWithoutAScene, SceneBoundIntentsAreRefusedAndTheNextStillRuns) {
+  BandDeskFixture fx;
+  fx.desk.sync();
+  ASSERT_FALSE(fx.fixture.session.open_scene().has_value());
+  const std::uint64_t revision = fx.fixture.session.revision();
+  fx.desk.apply_intents({I{I::ChooseDevice{"iphone-16"}}, I{I::SwitchLeftPanelTab{2}}});
+  EXPECT_EQ(fx.fixture.session.revision(), revision);
+  EXPECT_TRUE(fx.edits.edits.empty()) << "no device edit asked for";
+  EXPECT_EQ(fx.window.refusals, std::vector<std::string>{"no active scene"});
+  EXPECT_EQ(fx.desk.intents_left(), 0u);
+  fx.desk.sync();
+  EXPECT_EQ(fx.bands.left_panel_model()->tab, 2);
 }
 
 // ------------------------------------------------------ layer prototype
@@ -794,16 +830,18 @@ TEST_F(PanelHost, ScrollSettingsApplyToEverySelectedLayerInOneStep) {
   EXPECT_EQ(std::get<domain::ScrollPosition::Sticky>(node(ids.b)->scroll_position.kind).offset, 12.0F);
 }
 
-TEST_F(PanelHost, LayerPrototypeIntentsRefuseAsAWhole) {
-  const std::uint64_t revision = window->context().session.revision();
-  window->areas().band_desk.apply_intents({I{I::SetScrollOverflow{1}}});
-  EXPECT_EQ(newest_toast(*window), "select a layer");
+TEST_F(DeskIntents, LayerPrototypeIntentsRefuseAsAWhole) {
+  const std::uint64_t revision = fx.fixture.session.revision();
+  fx.desk.apply_intents({I{I::SetScrollOverflow{1}}});
+  ASSERT_FALSE(fx.window.refusals.empty());
+  EXPECT_EQ(fx.window.refusals.back(), "select a layer");
   // The second selected layer is gone: nothing happens to the first.
-  Testing::select(*window, {ids.a, domain::NodeId::fresh()});
-  window->areas().band_desk.apply_intents({I{I::SetScrollOverflow{1}}});
-  EXPECT_EQ(newest_toast(*window), "selection vanished");
+  fx.fixture.session.put_selection({ids.a, domain::NodeId::fresh()});
+  fx.desk.apply_intents({I{I::SetScrollOverflow{1}}});
+  EXPECT_EQ(fx.window.refusals.back(), "selection vanished");
+  EXPECT_TRUE(fx.edits.prototype_edits.edits.empty()) << "no edit asked for";
   EXPECT_FALSE(node(ids.a)->data.get_if<domain::Frame>()->scroll.has_value());
-  EXPECT_EQ(window->context().session.revision(), revision);
+  EXPECT_EQ(fx.fixture.session.revision(), revision);
 }
 
 // ------------------------------------------------------------ components
@@ -1140,7 +1178,7 @@ TEST_F(StyleAndShapeRows, AShapeFieldSetsTheEllipsesSweepInOneStep) {
   EXPECT_EQ(window->context().session.revision(), revision);
 }
 
-// One 2D scene holding one frame, selected.
+// One 2D scene holding one frame, selected, on the band desk alone.
 class BandIntentOutcomes : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -1148,14 +1186,14 @@ class BandIntentOutcomes : public ::testing::Test {
     frame = fixture.add(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}));
     domain::Document document = domain::Document::untitled();
     document.add_scene(fixture.scene);
-    window = EditorWindow::create(WindowConfig{}, std::move(document));
-    window->areas().band_desk.sync();
-    window->areas().band_desk.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), frame, 0}}});
-    ASSERT_EQ(window->context().session.selection().size(), 1u);
+    desk_fixture = std::make_unique<BandDeskFixture>(std::move(document));
+    desk_fixture->desk.sync();
+    desk_fixture->fixture.session.put_selection({frame});
+    ASSERT_EQ(desk_fixture->fixture.session.selection().size(), 1u);
   }
 
   domain::NodeId frame;
-  std::unique_ptr<EditorWindow> window;
+  std::unique_ptr<BandDeskFixture> desk_fixture;
 };
 
 TEST_F(BandIntentOutcomes, WhatNoHandlerNorCommandCarriesOutIsCountedAndTheListGoesOn) {
@@ -1184,12 +1222,13 @@ TEST_F(BandIntentOutcomes, WhatNoHandlerNorCommandCarriesOutIsCountedAndTheListG
   std::uint8_t tab = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::uint64_t before = window->areas().band_desk.intents_left();
+    BandDesk& desk = desk_fixture->desk;
+    const std::uint64_t before = desk.intents_left();
     // Each case is followed by a tab switch: the list goes on after it.
     tab = tab == 1 ? 2 : 1;
-    window->areas().band_desk.apply_intents({c.intent, I{I::SwitchLeftPanelTab{tab}}});
-    EXPECT_EQ(window->areas().band_desk.intents_left() - before, c.counted ? 1u : 0u);
-    EXPECT_EQ(window->bands().left_panel_tab(), tab);
+    desk.apply_intents({c.intent, I{I::SwitchLeftPanelTab{tab}}});
+    EXPECT_EQ(desk.intents_left() - before, c.counted ? 1u : 0u);
+    EXPECT_EQ(desk_fixture->bands.left_panel_tab(), tab);
   }
 }
 

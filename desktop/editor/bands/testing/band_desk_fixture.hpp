@@ -30,6 +30,7 @@
 #include "editor/bands/menu_actions.hpp"
 #include "editor/bands/panel_edits.hpp"
 #include "editor/bands/panel_window.hpp"
+#include "editor/bands/prototype_intents.hpp"
 #include "editor/documents/edit_road.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/panels/omnibar_geometry.hpp"
@@ -75,10 +76,26 @@ struct PanelWindowStub final : PanelWindow {
   void toast_refusal(const std::string& text) override { refusals.push_back(text); }
 };
 
+// Records the edits it is handed, answering each with `reply`.
+struct EditRoadLog final : EditRoad {
+  std::vector<protocol::Edit> edits;
+  protocol::Reply reply{protocol::Reply::Ok{}};
+  std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
+    edits.push_back(std::move(edit));
+    return reply;
+  }
+  void reorder_selection(std::uint8_t /*direction*/) override {}
+};
+
 // What the intents change of the document, recorded: each command, edit,
 // layer command and per-layer prototype intent in order, answered with the
 // replies the test sets. A tool command also chooses the tool the window
 // shows (`tool`), as the command runner does, so the top bar follows it.
+// The per-layer prototype intents are answered by their real road over
+// `session` (which intents it takes, its refusals), its scene commands
+// taken by a road that changes nothing and its edits recorded in
+// `prototype_edits`, so the document stays as it was; without a session, by
+// `prototype_outcome`.
 struct PanelEditsStub final : PanelEdits {
   std::vector<protocol::Command> commands;
   std::vector<protocol::Edit> edits;
@@ -87,6 +104,9 @@ struct PanelEditsStub final : PanelEdits {
   protocol::Reply layer_reply{protocol::Reply::Ok{}};
   std::vector<ui::Intent> prototype_intents;
   LayerPrototypeOutcome prototype_outcome;
+  const DocumentSession* session = nullptr;
+  DocumentRoadStub prototype_document;
+  EditRoadLog prototype_edits;
   // The layer list's rows, by node; the collapsed layers.
   std::vector<std::pair<domain::NodeId, std::uint64_t>> rows;
   std::vector<domain::NodeId> collapsed;
@@ -109,7 +129,8 @@ struct PanelEditsStub final : PanelEdits {
   }
   [[nodiscard]] LayerPrototypeOutcome apply_layer_prototype(const ui::Intent& intent) override {
     prototype_intents.push_back(intent);
-    return prototype_outcome;
+    if (session == nullptr) return prototype_outcome;
+    return apply_layer_prototype_intent(*session, prototype_document, prototype_edits, intent);
   }
   [[nodiscard]] std::optional<std::uint64_t> layer_row_of(const domain::NodeId& node) const override {
     for (const auto& [id, row] : rows) {
@@ -264,17 +285,6 @@ struct BandDeskHostStub final : BandDeskHost {
   void welcome_intents(std::vector<ui::Intent> intents) override { welcome.push_back(std::move(intents)); }
 };
 
-// Records the edits a component drop or placement hands the edit road.
-struct EditRoadLog final : EditRoad {
-  std::vector<protocol::Edit> edits;
-  protocol::Reply reply{protocol::Reply::Ok{}};
-  std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
-    edits.push_back(std::move(edit));
-    return reply;
-  }
-  void reorder_selection(std::uint8_t /*direction*/) override {}
-};
-
 // The desk over `document` with the window's intent table, the panels
 // filling a 1200 × 800 surface at scale 1 (the window's own first size in
 // the window tests).
@@ -282,6 +292,7 @@ struct BandDeskFixture {
   explicit BandDeskFixture(domain::Document document = domain::Document::untitled())
       : fixture(std::move(document)) {
     edits.tool = &window.chosen_tool;
+    edits.session = &fixture.session;
     // The panels' clock counts from its first reading, which the window
     // takes as it opens: before any instant a test then takes.
     (void)panel_clock_ms();
