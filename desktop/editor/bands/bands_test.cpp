@@ -1,9 +1,16 @@
-// The editor window's panels: where they sit and what they cover, a click
-// in the layer list selecting the node, the panels' edits reaching the
-// document as undo steps, the floating menu, tooltips from the panel
-// controls, the context events, the inspector's corner and clipping rows
-// built from the document, and an editor frame drawing the panels on
-// lavapipe with their regions in the capture report.
+// The editor's panels. On the band desk alone (the real panels and document
+// session, the desk's roles answered by recording stubs): where they sit and
+// what they cover, what a click in the layer list asks for, a double click's
+// rename by the presses' own times, the inspector's wheel and its place
+// across selections, the floating menu and the flyout and project menu
+// panels, the hover, the panel fingerprint and the conversation band. On the
+// editor window: typed keys and shortcuts around a clicked row, a row drag
+// given up as another scene opens, the panels' edits reaching the document
+// as undo steps, the layer rows and the context events, the pickers the paint
+// rows open, tooltips from the panel controls, and an editor frame drawing
+// the panels on lavapipe with their regions in the capture report. Without
+// either: the icons and the inspector's corner and clipping rows built from
+// the document.
 
 #include <functional>
 #include <limits>
@@ -11,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/bands/command_for.hpp"
+#include "editor/bands/testing/band_desk_fixture.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/double_click_cases.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/panels/chrome_palette.hpp"
 #include "editor/panels/omnibar_field.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -116,6 +126,48 @@ class WindowBands : public ::testing::Test {
   std::unique_ptr<EditorWindow> window;
 };
 
+// The same scene on the band desk alone (bands/testing/band_desk_fixture.hpp):
+// the real panels and session; what the desk hands the window and the
+// other areas is recorded by the stubs.
+class DeskBands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    desk_fixture = std::make_unique<BandDeskFixture>(three_frames(ids));
+    // The rows the layer list shows the frames on, topmost first.
+    fx().edits.rows = {{ids.c, 0}, {ids.b, 1}, {ids.a, 2}};
+    desk().sync();
+  }
+
+  BandDeskFixture& fx() { return *desk_fixture; }
+  BandDesk& desk() { return desk_fixture->desk; }
+  Bands& bands() { return desk_fixture->bands; }
+  DocumentSession& session() { return desk_fixture->session(); }
+
+  // The middle of the layer row showing `id`, in window points.
+  std::pair<float, float> row_centre(const domain::NodeId& id) {
+    const auto* model = bands().left_panel_model();
+    EXPECT_NE(model, nullptr);
+    const auto& panel = bands().left_panel();
+    for (std::size_t row : panel.visible_rows) {
+      if (model->rows[row].node != id) continue;
+      const std::size_t p = *panel.visible_position(row);
+      const float y = ui::left_panel::kTabStripHeight + panel.first_row_top() +
+                      ui::left_panel::kRowPitch * static_cast<float>(p) - panel.scroll;
+      return {140.0F, Bands::kTopBarHeight + y + ui::left_panel::kRowPitch / 2.0F};
+    }
+    ADD_FAILURE() << "no visible row";
+    return {};
+  }
+
+  void click(float x, float y, ui::Modifiers modifiers = {}) {
+    EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(x, y, modifiers)));
+    EXPECT_TRUE(desk().pointer(ui::PointerEvent::release(x, y, modifiers)));
+  }
+
+  Named ids;
+  std::unique_ptr<BandDeskFixture> desk_fixture;
+};
+
 TEST(BandIcons, KnownIconsComeAtSixteenUnitsStrokedInBlackAndUnknownOnesAreNone) {
   const BandIcons icons;
   EXPECT_FALSE(icons.icon("no-such-icon").has_value());
@@ -149,7 +201,7 @@ TEST(WindowBandDefaults, ANewWindowEditsNoFieldAndBuildsItsPanelsOnTheFirstSync)
   EXPECT_FALSE(window->bands().holds_keyboard());
 }
 
-TEST_F(WindowBands, PanelsCoverTheirPlacesAndLeaveTheCanvas) {
+TEST_F(DeskBands, PanelsCoverTheirPlacesAndLeaveTheCanvas) {
   struct Case {
     float x, y;
     bool covered;
@@ -161,38 +213,48 @@ TEST_F(WindowBands, PanelsCoverTheirPlacesAndLeaveTheCanvas) {
                        Case{919.9F, 400, false}, Case{920, 400, true}, Case{1199, 799, true}, Case{1200, 400, true},
                        Case{1200.1F, 400, false}, Case{-1, 400, false}}) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
-    EXPECT_EQ(window->bands().covers(c.x, c.y), c.covered);
+    EXPECT_EQ(bands().covers(c.x, c.y), c.covered);
   }
   // The canvas press is not the panels'.
-  EXPECT_FALSE(window->areas().band_desk.pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_FALSE(desk().pointer(ui::PointerEvent::press(600, 400)));
 }
 
-TEST_F(WindowBands, LayerRowsClickSelectAndShiftClickExtends) {
-  const auto* model = window->bands().left_panel_model();
+// A row's click asks the layer commands for its row: alone, or added with
+// Shift; the session then holds what they selected.
+TEST_F(DeskBands, LayerRowsClickSelectAndShiftClickExtends) {
+  using C = protocol::Command;
+  const auto* model = bands().left_panel_model();
   ASSERT_NE(model, nullptr);
   ASSERT_EQ(model->rows.size(), 3u);
   // The topmost node first, as the layer list shows them.
   EXPECT_EQ(model->rows[0].name, "C");
   EXPECT_EQ(model->rows[2].name, "A");
 
+  const std::uint64_t first = desk().context_fingerprint();
   const auto [bx, by] = row_centre(ids.b);
   click(bx, by);
-  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.b});
+  EXPECT_EQ(fx().edits.layer_commands, (std::vector<C>{C{C::SelectLayerModified{first, 1, std::nullopt, false}}}));
+  session().put_selection({ids.b});
 
-  window->areas().band_desk.sync();
+  desk().sync();
+  const std::uint64_t second = desk().context_fingerprint();
   const auto [cx, cy] = row_centre(ids.c);
   click(cx, cy, ui::Modifiers{.shift = true});
-  EXPECT_EQ(window->context().session.selection(), (std::vector<domain::NodeId>{ids.b, ids.c}));
+  EXPECT_EQ(fx().edits.layer_commands, (std::vector<C>{C{C::SelectLayerModified{first, 1, std::nullopt, false}},
+                                                       C{C::SelectLayerModified{second, 0, std::nullopt, true}}}));
+  session().put_selection({ids.b, ids.c});
   // The rows follow the selection on the next sync; the inspector shows it.
-  window->areas().band_desk.sync();
-  model = window->bands().left_panel_model();
+  desk().sync();
+  model = bands().left_panel_model();
   EXPECT_TRUE(model->rows[0].selected);
   EXPECT_TRUE(model->rows[1].selected);
   EXPECT_FALSE(model->rows[2].selected);
-  ASSERT_TRUE(window->bands().inspector().model->selection.has_value());
-  EXPECT_EQ(window->bands().inspector().model->selection->common.count, 2u);
+  ASSERT_TRUE(bands().inspector().model->selection.has_value());
+  EXPECT_EQ(bands().inspector().model->selection->common.count, 2u);
   // Selecting is not an edit.
-  EXPECT_EQ(window->context().session.revision(), 0u);
+  EXPECT_TRUE(fx().edits.commands.empty());
+  EXPECT_TRUE(fx().edits.edits.empty());
+  EXPECT_EQ(session().revision(), 0u);
 }
 
 TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubleClickRenamesIt) {
@@ -259,22 +321,26 @@ TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubl
   EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.c});
 }
 
-TEST_F(WindowBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRoutingDelay) {
+// Each press timed as the window times it: by its own time, else by the
+// window's clock when routed.
+TEST_F(DeskBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRoutingDelay) {
   for (const testing::DoubleClickCase& c : testing::kDoubleClickCases) {
     SCOPED_TRACE(c.what);
     SetUp();
     const auto [x, y] = row_centre(ids.c);
     const Instant t0 = std::chrono::steady_clock::now();
     const auto click = [&](float at_x, std::optional<Instant> at, Instant routed) {
-      window->hold_clock_at(routed);
-      Testing::input(*window, shell::events::CursorMoved{at_x, y});
-      Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left, at});
-      Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left, at});
-      window->areas().band_desk.sync();
+      fx().host.now = routed;
+      (void)desk().pointer(ui::PointerEvent::move(at_x, y));
+      for (ui::PointerEvent event : {ui::PointerEvent::press(at_x, y), ui::PointerEvent::release(at_x, y)}) {
+        event.at = at.value_or(routed);
+        (void)desk().pointer(event);
+      }
+      desk().sync();
     };
     click(x, c.apart ? std::optional<Instant>(t0) : std::nullopt, t0);
     click(x + c.dx, c.apart ? std::optional<Instant>(t0 + *c.apart) : std::nullopt, t0 + c.routed_apart);
-    EXPECT_EQ(window->bands().left_panel().rename.has_value(), c.is_double);
+    EXPECT_EQ(bands().left_panel().rename.has_value(), c.is_double);
   }
 }
 
@@ -333,13 +399,13 @@ TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
 // drawn; one that finds the column already at the end it turns towards is
 // taken too (the canvas does not zoom under the panel) but moves nothing the
 // panels show, so no frame is asked for.
-TEST_F(WindowBands, AWheelAtTheInspectorsEndIsTakenWithoutMovingWhatThePanelsShow) {
-  window->areas().selection_desk.set_selection({ids.a});
-  window->areas().band_desk.sync();
-  const ui::Rect column = window->bands().inspector_rect();
+TEST_F(DeskBands, AWheelAtTheInspectorsEndIsTakenWithoutMovingWhatThePanelsShow) {
+  session().put_selection({ids.a});
+  desk().sync();
+  const ui::Rect column = bands().inspector_rect();
   const float x = column.x + column.width / 2;
   const float y = column.y + 100.0F;
-  const ui::Band& inspector = window->bands().inspector();
+  const ui::Band& inspector = bands().inspector();
   ASSERT_TRUE(inspector.viewport.has_value());
   const float travel = inspector.content_height - inspector.viewport->second;
   ASSERT_GT(travel, 28.0F) << "a frame's inspector runs past the window";
@@ -357,7 +423,7 @@ TEST_F(WindowBands, AWheelAtTheInspectorsEndIsTakenWithoutMovingWhatThePanelsSho
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    const Bands::Routed routed = window->bands().pointer(ui::PointerEvent::scroll(step.delta, x, y));
+    const Bands::Routed routed = bands().pointer(ui::PointerEvent::scroll(step.delta, x, y));
     EXPECT_TRUE(routed.consumed);
     EXPECT_EQ(routed.unchanged, step.unchanged);
   }
@@ -366,18 +432,18 @@ TEST_F(WindowBands, AWheelAtTheInspectorsEndIsTakenWithoutMovingWhatThePanelsSho
 
 // Wheeled down one node's inspector, another node selected shows its
 // inspector from the top; the same selection synced again keeps the place.
-TEST_F(WindowBands, AnotherSelectionShowsTheInspectorFromItsTop) {
-  window->areas().selection_desk.set_selection({ids.a});
-  window->areas().band_desk.sync();
-  const ui::Rect column = window->bands().inspector_rect();
-  const ui::Band& inspector = window->bands().inspector();
-  (void)window->bands().pointer(ui::PointerEvent::scroll(56.0F, column.x + column.width / 2, column.y + 100.0F));
-  window->areas().band_desk.sync();
+TEST_F(DeskBands, AnotherSelectionShowsTheInspectorFromItsTop) {
+  session().put_selection({ids.a});
+  desk().sync();
+  const ui::Rect column = bands().inspector_rect();
+  const ui::Band& inspector = bands().inspector();
+  (void)bands().pointer(ui::PointerEvent::scroll(56.0F, column.x + column.width / 2, column.y + 100.0F));
+  desk().sync();
   ASSERT_EQ(inspector.scroll, 56.0F);
-  window->areas().band_desk.sync();
+  desk().sync();
   EXPECT_EQ(inspector.scroll, 56.0F) << "nothing changed, nothing moved";
-  window->areas().selection_desk.set_selection({ids.b});
-  window->areas().band_desk.sync();
+  session().put_selection({ids.b});
+  desk().sync();
   EXPECT_EQ(inspector.scroll, 0.0F);
   ASSERT_TRUE(inspector.viewport.has_value());
   const domain::Node* rows = inspector.scene.node(ui::role_id("inspector"));
@@ -453,11 +519,11 @@ TEST_F(WindowBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
 
 // Every hundredth inspector rebuild reports the median time the rebuilds
 // and their layouts took, once.
-TEST_F(WindowBands, EveryHundredInspectorRebuildsReportTheirMedianOnce) {
+TEST_F(DeskBands, EveryHundredInspectorRebuildsReportTheirMedianOnce) {
   renderer::testing::LogCapture log;
   for (int i = 0; i < 120; ++i) {
-    window->areas().selection_desk.set_selection({i % 2 == 0 ? ids.a : ids.b});
-    window->areas().band_desk.sync();
+    session().put_selection({i % 2 == 0 ? ids.a : ids.b});
+    desk().sync();
   }
   EXPECT_EQ(log.count("inspector rebuild plus layout (app shaper; budget 500 us) median_us="), 1);
   EXPECT_EQ(log.count(" samples=100"), 1);
@@ -816,10 +882,10 @@ TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
   EXPECT_EQ(window->context().session.history().undo_entries().size(), 2u);
 }
 
-TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
-  Bands& bands = window->bands();
-  window->areas().band_desk.apply_intents(
-      {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.c, 0}}});
+TEST_F(DeskBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
+  Bands& bands = this->bands();
+  session().put_selection({ids.c});
+  desk().sync();
   // Opened beside an anchor near the bottom right, it flips and stays in.
   bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}, {"Lock", ui::Intent{ui::Intent::SetLocked{true}}}},
                       ui::Rect{1150, 780, 10, 10});
@@ -833,13 +899,13 @@ TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
   EXPECT_TRUE(bands.holds_keyboard());
 
   // A press elsewhere only closes it.
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(600, 400)));
   EXPECT_FALSE(bands.floating_open());
   EXPECT_FALSE(bands.holds_keyboard());
 
   // Escape closes it too.
   bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
-  EXPECT_TRUE(window->areas().band_desk.key(ui::KeyEvent::named(ui::KeyName::Escape)));
+  EXPECT_TRUE(desk().key(ui::KeyEvent::named(ui::KeyName::Escape)));
   EXPECT_FALSE(bands.floating_open());
 
   // Picking a row carries its intent out and closes the menu.
@@ -849,15 +915,19 @@ TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
   const auto row = menu.bounds(menu.controls.front().node);
   ASSERT_TRUE(row.has_value());
   const ui::Rect at = *bands.floating_rect();
+  EXPECT_TRUE(fx().edits.commands.empty());
   click(at.x + row->x + row->width / 2, at.y + row->y + row->height / 2);
-  EXPECT_FALSE(node(ids.c)->visible);
+  // "Hide" is the selection's visibility command.
+  const std::optional<protocol::Command> hide = bands::command_for(ui::Intent{ui::Intent::SetVisible{false}});
+  ASSERT_TRUE(hide.has_value());
+  EXPECT_EQ(fx().edits.commands, std::vector<protocol::Command>{*hide});
   EXPECT_FALSE(bands.floating_open());
   // Closing what is closed says so.
   EXPECT_FALSE(bands.close_floating());
 }
 
-TEST_F(WindowBands, AnOpenMenuIsDrawnOnItsPanelWithItsFocusedRowHighlighted) {
-  Bands& bands = window->bands();
+TEST_F(DeskBands, AnOpenMenuIsDrawnOnItsPanelWithItsFocusedRowHighlighted) {
+  Bands& bands = this->bands();
   bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}},
                        {"Lock", ui::Intent{ui::Intent::SetLocked{true}}},
                        {"Zoom to fit", ui::Intent{ui::Intent::ZoomToFit{}}}},
@@ -898,8 +968,8 @@ TEST_F(WindowBands, AnOpenMenuIsDrawnOnItsPanelWithItsFocusedRowHighlighted) {
 
   // A window narrower than the menu squeezes it: the panel and the
   // highlight stay, the labels go.
-  Testing::size(*window, 140, 800, 1.0);
-  window->areas().band_desk.sync();
+  fx().resize(140, 800);
+  desk().sync();
   ASSERT_TRUE(bands.floating_open());
   ASSERT_LT(bands.floating_rect()->width, 148.0F);
   const camera::Camera2d narrow{{70, 400}, {140, 800}, 1.0F};
@@ -911,8 +981,8 @@ TEST_F(WindowBands, AnOpenMenuIsDrawnOnItsPanelWithItsFocusedRowHighlighted) {
   EXPECT_GE(squeezed->quads.size(), 3U);
 }
 
-TEST_F(WindowBands, TheToolFlyoutAndTheProjectMenuAreDrawnOnTheirOwnPanels) {
-  Bands& bands = window->bands();
+TEST_F(DeskBands, TheToolFlyoutAndTheProjectMenuAreDrawnOnTheirOwnPanels) {
+  Bands& bands = this->bands();
   const canvas_chrome::ChromePalette palette = chrome_palette_of(Palette::light());
   // A view at scale 1 where window point p lands on world point p.
   const camera::Camera2d view{{600, 400}, {1200, 800}, 1.0F};
@@ -951,8 +1021,8 @@ TEST_F(WindowBands, TheToolFlyoutAndTheProjectMenuAreDrawnOnTheirOwnPanels) {
 // A control lit up by the pointer goes dark again once the pointer leaves
 // its panel, onto the canvas or onto another panel, and a move onto the
 // canvas is still the canvas's.
-TEST_F(WindowBands, APanelsHoverEndsWhenThePointerLeavesThePanel) {
-  const ui::Band& bar = window->bands().top_bar();
+TEST_F(DeskBands, APanelsHoverEndsWhenThePointerLeavesThePanel) {
+  const ui::Band& bar = bands().top_bar();
   const domain::NodeId tool = ui::role_id("top-bar/tool-select");
   const auto select = bar.bounds(tool);
   ASSERT_TRUE(select.has_value());
@@ -961,10 +1031,10 @@ TEST_F(WindowBands, APanelsHoverEndsWhenThePointerLeavesThePanel) {
   for (const auto& [where, to] : {std::pair{"the canvas", std::pair{600.0F, 400.0F}},
                                   std::pair{"the left panel", std::pair{140.0F, 700.0F}}}) {
     SCOPED_TRACE(where);
-    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::move(x, y)));
+    EXPECT_TRUE(desk().pointer(ui::PointerEvent::move(x, y)));
     ASSERT_EQ(bar.hovered, tool);
     ASSERT_TRUE(bar.roles.get(tool)->hovered);
-    EXPECT_EQ(window->areas().band_desk.pointer(ui::PointerEvent::move(to.first, to.second)), std::string(where) != "the canvas");
+    EXPECT_EQ(desk().pointer(ui::PointerEvent::move(to.first, to.second)), std::string(where) != "the canvas");
     EXPECT_EQ(bar.hovered, std::nullopt);
     EXPECT_FALSE(bar.roles.get(tool)->hovered);
   }
@@ -1022,7 +1092,7 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
 // search, the palette, the document's revision and the open scene. Going
 // back to what was there gives its fingerprint back, and a move closes an
 // open floating menu on the next sync.
-TEST(WindowBandFingerprint, EveryPartOfWhatThePanelsShowMovesThePanelFingerprint) {
+TEST(DeskFingerprint, EveryPartOfWhatThePanelsShowMovesThePanelFingerprint) {
   SceneFixture page;
   domain::Node card = scene_draw::testing::frame(40, 40);
   card.name = "Card";
@@ -1031,48 +1101,60 @@ TEST(WindowBandFingerprint, EveryPartOfWhatThePanelsShowMovesThePanelFingerprint
   domain::Document document = domain::Document::untitled();
   document.add_scene(page.scene);
   document.add_scene(domain::Scene::new_with_root("Other", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-  const auto window = EditorWindow::create(WindowConfig{}, document);
-  Testing::size(*window, 1200, 800, 1.0);
-  window->areas().band_desk.sync();
+  BandDeskFixture fx(document);
+  DocumentSession& session = fx.session();
+  BandDesk& desk = fx.desk;
+  fx.edits.rows = {{card_id, 0}};
+  desk.sync();
   using I = ui::Intent;
   using C = protocol::Command;
-  const std::uint64_t start = window->areas().band_desk.panel_fingerprint();
-  EXPECT_EQ(window->areas().band_desk.panel_fingerprint(), start) << "the same state hashes the same";
-  window->areas().selection_desk.set_selection({card_id});
-  const std::uint64_t selected = window->areas().band_desk.panel_fingerprint();
-  window->areas().selection_desk.set_selection({});
-  EXPECT_EQ(window->areas().band_desk.panel_fingerprint(), start);
-  window->areas().selection_desk.set_selection({card_id});
-  EXPECT_EQ(window->areas().band_desk.panel_fingerprint(), selected);
+  const std::uint64_t start = desk.panel_fingerprint();
+  EXPECT_EQ(desk.panel_fingerprint(), start) << "the same state hashes the same";
+  session.put_selection({card_id});
+  const std::uint64_t selected = desk.panel_fingerprint();
+  session.put_selection({});
+  EXPECT_EQ(desk.panel_fingerprint(), start);
+  session.put_selection({card_id});
+  EXPECT_EQ(desk.panel_fingerprint(), selected);
 
+  // Each step changes one input as its own area does: the layer rows
+  // collapse the row the panel asked for, the palette turns dark, an edit
+  // moves the revision, another scene opens.
   struct Step {
     const char* name;
     std::function<void()> act;
   };
   const std::vector<Step> steps = {
-      {"collapsed row", [&] { window->areas().band_desk.apply_intents({I{I::ExpandLayer{0, card_id, false}}}); }},
-      {"left panel tab", [&] { window->areas().band_desk.apply_intents({I{I::SwitchLeftPanelTab{1}}}); }},
-      {"component search", [&] { window->areas().band_desk.apply_intents({I{I::SearchComponents{"ot"}}}); }},
-      {"dark palette",
+      {"collapsed row",
        [&] {
-         window->areas().commands.execute_command(C{C::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
+         const std::uint64_t view = desk.context_fingerprint();
+         desk.apply_intents({I{I::ExpandLayer{0, card_id, false}}});
+         ASSERT_EQ(fx.edits.layer_commands, (std::vector<C>{C{C::ExpandLayer{view, 0, false}}}));
+         fx.edits.collapsed = {card_id};
        }},
-      {"revision", [&] { (void)window->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Rename{card_id, "Box"}}); }},
-      {"open scene", [&] { window->areas().commands.execute_command(C{C::Scene{1}}); }},
+      {"left panel tab", [&] { desk.apply_intents({I{I::SwitchLeftPanelTab{1}}}); }},
+      {"component search", [&] { desk.apply_intents({I{I::SearchComponents{"ot"}}}); }},
+      {"dark palette", [&] { fx.window.dark_palette = true; }},
+      {"revision",
+       [&] {
+         const domain::SceneId scene = *session.open_scene();
+         ASSERT_TRUE(session.apply_command(domain::command::SetName{scene, card_id, "Box"}, SessionLocks{}).has_value());
+       }},
+      {"open scene", [&] { open_listed_scene(session, session.document().scenes()[1].id()); }},
   };
   std::vector<std::uint64_t> seen = {start, selected};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    window->areas().band_desk.sync();
-    window->bands().open_floating({{"Hide", I{I::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
-    window->areas().band_desk.sync();
-    ASSERT_TRUE(window->bands().floating_open()) << "nothing moved yet";
+    desk.sync();
+    fx.bands.open_floating({{"Hide", I{I::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
+    desk.sync();
+    ASSERT_TRUE(fx.bands.floating_open()) << "nothing moved yet";
     step.act();
-    const std::uint64_t now = window->areas().band_desk.panel_fingerprint();
+    const std::uint64_t now = desk.panel_fingerprint();
     EXPECT_EQ(std::ranges::find(seen, now), seen.end()) << "the fingerprint did not move";
     seen.push_back(now);
-    window->areas().band_desk.sync();
-    EXPECT_FALSE(window->bands().floating_open());
+    desk.sync();
+    EXPECT_FALSE(fx.bands.floating_open());
   }
 }
 
@@ -1156,21 +1238,22 @@ AgentTurnRecord running_turn() {
   return record;
 }
 
-// The conversation band in the panel host: it follows the window's thread
-// view flag and turn list, sits above the omnibar, takes the pointer and
-// keys while open, and a floating band opening over it closes the view.
-class ThreadBand : public WindowBands {
+// The conversation band in the panel host, on the band desk alone: it
+// follows the agent's thread view flag and the turn list, sits above the
+// omnibar, takes the pointer and keys while open, and a floating band
+// opening over it closes the view.
+class ThreadBand : public DeskBands {
  protected:
   void SetUp() override {
-    WindowBands::SetUp();
-    window->bands().show_agent_turns({running_turn()});
-    window->areas().band_desk.sync();
+    DeskBands::SetUp();
+    bands().show_agent_turns({running_turn()});
+    desk().sync();
   }
+  // The thread view opened, as the agent's thread panel command opens it.
   void open() {
-    window->areas().commands.execute_command(protocol::Command{protocol::Command::ThreadPanel{true}});
-    window->areas().band_desk.sync();
+    fx().agent.thread = true;
+    desk().sync();
   }
-  Bands& bands() { return window->bands(); }
   // The middle of a band node in window points.
   std::pair<float, float> centre(const std::string& role) {
     const ui::Rect place = bands().thread_rect();
@@ -1207,7 +1290,7 @@ TEST_F(ThreadBand, ShowsOnlyWhileTheViewIsOpenAboveTheOmnibar) {
   auto records = bands().agent_ui().turns;
   records[0].lines.push_back("Agent did: create_frame");
   bands().show_agent_turns(std::move(records));
-  window->areas().band_desk.sync();
+  desk().sync();
   EXPECT_EQ(bands().thread().turns()[0].lines.size(), 2U);
 }
 
@@ -1230,15 +1313,18 @@ TEST_F(ThreadBand, ButtonsAnswerAndStopAndAPressOutsideDismissesSwallowingItsRel
   ASSERT_EQ(escape.intents.size(), 1U);
   EXPECT_TRUE(escape.intents[0].is<ui::Intent::DismissThread>());
 
-  // A press on the canvas only closes the view; its release goes nowhere.
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(640.0F, 200.0F)));
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(640.0F, 200.0F)));
-  window->areas().band_desk.sync();
+  // A press on the canvas only closes the view (it asks the thread panel
+  // shut, which the agent then is); its release goes nowhere.
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(640.0F, 200.0F)));
+  EXPECT_TRUE(desk().pointer(ui::PointerEvent::release(640.0F, 200.0F)));
+  EXPECT_EQ(fx().edits.commands, std::vector<protocol::Command>{protocol::Command{protocol::Command::ThreadPanel{false}}});
+  fx().agent.thread = false;
+  desk().sync();
   EXPECT_FALSE(bands().thread().open());
   EXPECT_FALSE(bands().holds_keyboard());
   EXPECT_FALSE(bands().covers(640.0F, 200.0F));
   // Closed, the band takes nothing.
-  EXPECT_FALSE(window->areas().band_desk.pointer(ui::PointerEvent::press(640.0F, 200.0F)));
+  EXPECT_FALSE(desk().pointer(ui::PointerEvent::press(640.0F, 200.0F)));
 }
 
 TEST_F(ThreadBand, AFloatingBandOpeningClosesTheView) {
@@ -1246,9 +1332,10 @@ TEST_F(ThreadBand, AFloatingBandOpeningClosesTheView) {
   ASSERT_TRUE(bands().thread().open());
   bands().open_floating({ui::MenuItem{"Zoom to fit", ui::Intent::ZoomToFit{}}}, ui::Rect{400.0F, 100.0F, 10.0F, 10.0F});
   EXPECT_FALSE(bands().thread().open());
-  window->areas().band_desk.sync();
-  // The window's flag went with it: the next upkeep keeps the view shut.
-  window->areas().band_desk.sync();
+  desk().sync();
+  // The agent's flag went with it: the next upkeep keeps the view shut.
+  EXPECT_FALSE(fx().agent.thread_open());
+  desk().sync();
   EXPECT_FALSE(bands().thread().open());
   EXPECT_TRUE(bands().floating_open());
 }
