@@ -200,32 +200,35 @@ TEST(PlaceFloating, BesideTheAnchorAndInsideTheWindow) {
 
 // ---------------------------------------------------------------- routing
 
-TEST_F(PanelHost, MenusHoldsAndCapturesCoverTheWholeWindow) {
-  Bands& bands = window->bands();
+TEST_F(DeskIntents, MenusHoldsAndCapturesCoverTheWholeWindow) {
+  Bands& bands = fx.bands;
   EXPECT_FALSE(bands.covers(600, 400));
   bands.open_floating({{"Hide", I{I::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
   EXPECT_TRUE(bands.covers(600, 700));
   // A press outside closes it; its release reaches nothing, not the canvas.
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(900, 700)));
+  EXPECT_TRUE(fx.desk.pointer(ui::PointerEvent::press(900, 700)));
   EXPECT_FALSE(bands.floating_open());
   EXPECT_TRUE(bands.pointer_captured());
   EXPECT_TRUE(bands.covers(600, 400));
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(900, 700)));
+  EXPECT_TRUE(fx.desk.pointer(ui::PointerEvent::release(900, 700)));
   EXPECT_FALSE(bands.pointer_captured());
   EXPECT_FALSE(bands.covers(600, 400));
-  EXPECT_FALSE(window->areas().band_desk.pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_FALSE(fx.desk.pointer(ui::PointerEvent::release(600, 400)));
 
   // A drag begun in the inspector stays there until its release.
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(1100, 300)));
+  EXPECT_TRUE(fx.desk.pointer(ui::PointerEvent::press(1100, 300)));
   EXPECT_TRUE(bands.holds_pointer());
   EXPECT_TRUE(bands.covers(600, 400));
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::move(600, 400)));
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_TRUE(fx.desk.pointer(ui::PointerEvent::move(600, 400)));
+  EXPECT_TRUE(fx.desk.pointer(ui::PointerEvent::release(600, 400)));
   EXPECT_FALSE(bands.holds_pointer());
-  EXPECT_FALSE(window->areas().band_desk.pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_FALSE(fx.desk.pointer(ui::PointerEvent::press(600, 400)));
 
-  // The project menu covers everything too.
-  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
+  // The project menu covers everything too: the intent asks the project
+  // menu open, which opens it on the panels.
+  fx.desk.apply_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(fx.menus.project_menus_opened, 1);
+  bands.open_project_menu(ui::top_bar::ProjectMenuModel{{}, true, false});
   ASSERT_TRUE(bands.project_menu_open());
   EXPECT_TRUE(bands.covers(600, 700));
   EXPECT_TRUE(bands.holds_keyboard());
