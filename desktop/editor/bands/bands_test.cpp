@@ -117,11 +117,6 @@ class WindowBands : public ::testing::Test {
     return {};
   }
 
-  void click(float x, float y, ui::Modifiers modifiers = {}) {
-    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(x, y, modifiers)));
-    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(x, y, modifiers)));
-  }
-
   Named ids;
   std::unique_ptr<EditorWindow> window;
 };
