@@ -63,7 +63,7 @@ class PanelKeys : public ::testing::Test {
     window->areas().band_desk.sync();
   }
 
-  Bands& bands() { return window->bands(); }
+  const Bands& bands() { return window->bands(); }
   const ui::Band& top_bar() { return window->bands().top_bar(); }
   const ui::Band& inspector() { return window->bands().inspector(); }
 
@@ -356,7 +356,16 @@ TEST_F(DeskKeys, CtrlShiftZWithAnInspectorControlFocusedRedoesWhileAnEditedField
   EXPECT_EQ(scene().node(a)->name, before);
 }
 
-TEST_F(PanelKeys, BlurTakesTheKeyboardFromEveryBandAndNothingIsPendingWhenNothingWasHeld) {
+// A control client taking the keyboard for a panel's entry blurs the panels
+// through the command runner.
+TEST_F(PanelKeys, AClientTakingTheKeyboardBlursTheBandThatHeldIt) {
+  ASSERT_TRUE(tab_until([&] { return top_bar().focused.has_value(); }));
+  window->areas().commands.execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
+  EXPECT_FALSE(top_bar().focused.has_value());
+  EXPECT_FALSE(bands().holds_keyboard());
+}
+
+TEST_F(DeskKeys, BlurTakesTheKeyboardFromEveryBandAndNothingIsPendingWhenNothingWasHeld) {
   bands().blur();
   EXPECT_TRUE(bands().take_pending().empty());
 
@@ -371,12 +380,6 @@ TEST_F(PanelKeys, BlurTakesTheKeyboardFromEveryBandAndNothingIsPendingWhenNothin
   // The edit given up is the only thing it answers.
   EXPECT_EQ(bands().take_pending(), std::vector<I>{I{I::AbortGesture{}}});
   EXPECT_TRUE(bands().take_pending().empty());
-
-  // A control client taking the keyboard for a panel's entry blurs too.
-  ASSERT_TRUE(tab_until([&] { return top_bar().focused.has_value(); }));
-  window->areas().commands.execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
-  EXPECT_FALSE(top_bar().focused.has_value());
-  EXPECT_FALSE(bands().holds_keyboard());
 }
 
 TEST_F(DeskKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {

@@ -264,7 +264,7 @@ TEST_F(DeskIntents, ADropdownStaysOpenAcrossFramesUntilTheContextChanges) {
 // The pointer leaving the window closes an open dropdown or project menu
 // and changes nothing else; the next press on the canvas is the canvas's.
 TEST_F(PanelHost, ThePointerLeavingTheWindowClosesAnOpenMenu) {
-  Bands& bands = window->bands();
+  const Bands& bands = window->bands();
   Testing::select(*window, {ids.a});
   window->areas().band_desk.sync();
   const std::string before = text_of(window->context().session.document());
@@ -296,7 +296,7 @@ TEST_F(PanelHost, ThePointerLeavingTheWindowClosesAnOpenMenu) {
 // "toggleleftpanel" hiding the panel closes a menu left open and takes the
 // keyboard from every band; showing it again leaves an open menu alone.
 TEST_F(PanelHost, HidingTheLeftPanelClosesAnOpenMenuAndShowingItKeepsOne) {
-  Bands& bands = window->bands();
+  const Bands& bands = window->bands();
   const auto open_menu = [&] {
     window->areas().band_desk.apply_intents(
         {I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}}},
