@@ -17,7 +17,9 @@
 // document, read from ../shared/corpora/json or the folder named by
 // FLORN_JSON_CORPORA.
 // Run: build/release/bench/json_bench
-//      (the corpus ratios alone: --benchmark_filter=CorpusParseOverSimdjson)
+//      (the corpus ratios alone: --benchmark_filter=CorpusParseOverSimdjson;
+//      against simdjson's AVX2 kernel on a machine that has AVX-512:
+//      SIMDJSON_FORCE_IMPLEMENTATION=haswell)
 
 #include <algorithm>
 #include <chrono>
@@ -608,8 +610,13 @@ const CorpusText& corpus_text(std::int64_t corpus) {
 
 void corpus_label(benchmark::State& state) {
   const CorpusText& corpus = corpus_text(state.range(0));
+  // The peer's time depends on the kernel it picked for this processor
+  // (its AVX-512 one finds the structure of a text in half the time of its
+  // AVX2 one, or less), so the label names it; SIMDJSON_FORCE_IMPLEMENTATION
+  // picks another, as on a machine without AVX-512.
   state.SetLabel(corpus.name + (corpus.own_shape ? " (missing: own shape)" : "") + " " +
-                 std::to_string(corpus.text.size() / 1000) + " kB");
+                 std::to_string(corpus.text.size() / 1000) + " kB, simdjson " +
+                 simdjson::get_active_implementation()->name());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.text.size()));
 }
 
