@@ -14,6 +14,7 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
+#include "editor/agent/backend_threads.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/input/testing/command_rig.hpp"
 #include "editor/testing/input_testing.hpp"
@@ -74,11 +75,11 @@ TEST(ExecuteCommand, ToolsChangeInTheMainViewAndAreDroppedDuringPlayback) {
   Commanded c;
   c.run(C::SelectTool{protocol::Tool::Rectangle});
   EXPECT_EQ(c.w->tool(), protocol::Tool::Rectangle);
-  Testing::prototype_running(*c.w) = true;
+  ASSERT_TRUE(c.w->areas().prototype_player.start(c.first, c.a).has_value());
   c.run(C::SelectTool{protocol::Tool::Pen});
   EXPECT_EQ(c.w->tool(), protocol::Tool::Rectangle) << "playback drops the tool command";
   c.run(C::Click{150, 150, 1});
-  Testing::prototype_running(*c.w) = false;
+  ASSERT_TRUE(c.w->areas().prototype_player.stop(c.w->areas().playback.runtime_token()).has_value());
   c.run(C::SelectTool{protocol::Tool::Select});
   EXPECT_EQ(c.w->tool(), protocol::Tool::Select);
 }
@@ -195,9 +196,12 @@ TEST(ExecuteCommand, ControlRunsCommandsThroughTheSameRoad) {
 
 TEST(ExecuteCommand, ASelectedAgentModelIsChosenFromTheModelMenuRowOfThatIndex) {
   Commanded c;
-  c.w->bands().show_agent_models({{"provider", "first", "First", "", true, false},
-                                   {"provider", "second", "Second", "", true, false},
-                                   {"provider", "third", "Third", "", false, false}});
+  // The models as the back end's answer brings them.
+  florn::renderer::workers::ModelsResult answer;
+  answer.registry.models = {{"provider", "first", "First", "", true, false},
+                            {"provider", "second", "Second", "", true, false},
+                            {"provider", "third", "Third", "", false, false}};
+  c.w->areas().agent_desk.apply_models_result(std::move(answer));
   florn::renderer::testing::LogCapture log;
   c.run(C::SelectAgentModel{1});
   EXPECT_EQ(log.count("agent model chosen provider=provider model=second"), 1);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
+#include "editor/agent/backend_threads.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/testing/input_testing.hpp"
@@ -65,12 +66,12 @@ TEST(InputRouting, ThePressBandAtTheTopMovesTheWindowAndNothingElse) {
 
 TEST(InputRouting, DuringPlaybackAClickReachesThePlayerNeverTheCanvas) {
   Routed r;
-  Testing::prototype_running(*r.w) = true;
+  ASSERT_TRUE(r.w->areas().prototype_player.start(*r.w->context().session.open_scene(), r.frame).has_value());
   r.w->areas().commands.execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
   r.w->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
   EXPECT_TRUE(r.w->context().session.selection().empty());
   EXPECT_EQ(r.w->tool(), protocol::Tool::Select) << "tool is dropped while click runs";
-  Testing::prototype_running(*r.w) = false;
+  ASSERT_TRUE(r.w->areas().prototype_player.stop(r.w->areas().playback.runtime_token()).has_value());
   r.w->areas().commands.execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
   EXPECT_EQ(r.w->context().session.selection(), std::vector{r.frame});
 }
@@ -212,9 +213,10 @@ TEST(InputRouting, TheOmnibarFieldLeavesTheRoomOfTheChipsModelLabel) {
     return field->text_width;
   };
   const float agent = room_left("Agent");
-  auto models = r.w->bands().agent_ui().models;
-  models.push_back(protocol::AgentModel{"local", "large", "Large design model", "", true, true});
-  r.w->bands().show_agent_models(std::move(models));
+  // The model chosen, as the back end's answer brings it.
+  florn::renderer::workers::ModelsResult answer;
+  answer.registry.models.push_back(protocol::AgentModel{"local", "large", "Large design model", "", true, true});
+  r.w->areas().agent_desk.apply_models_result(std::move(answer));
   const float chosen = room_left("Large design model");
   EXPECT_NEAR(agent - chosen,
               chrome::measure_text("Large design model", "Inter", 12.0F) - chrome::measure_text("Agent", "Inter", 12.0F),

@@ -25,7 +25,6 @@ struct InputTesting {
   static protocol::Reply key(EditorWindow& w, const shell::events::KeyboardInput& key) { return w.areas().commands.handle_key(key); }
   static const std::optional<TransformDrag>& transform_drag(const EditorWindow& w) { return w.areas().tools.transform().drag(); }
   static void set_gizmo_drag(EditorWindow& w, bool dragging) { w.areas().canvas_input.set_gizmo_drag(dragging); }
-  static bool& prototype_running(EditorWindow& w) { return w.areas().playback.running; }
   static const RepeatClick& repeat_click(EditorWindow& w) { return w.areas().tools.repeat_click(); }
   static std::unique_ptr<prototype::PrototypeScreenRender>& playback_screen(EditorWindow& w) {
     return w.areas().playback.screen;
