@@ -30,6 +30,7 @@
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/log_capture.hpp"
 #include "renderer/testing/offscreen.hpp"
+#include "ui/roles.hpp"
 
 namespace florn::renderer::window {
 
@@ -42,7 +43,22 @@ struct CanvasTesting {
   static void install(EditorWindow& w, Gpu gpu) { w.install_gpu(std::make_unique<Gpu>(std::move(gpu))); }
   static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return w.orbit(); }
   static const std::optional<CreateDrag>& create_drag(EditorWindow& w) { return w.areas().tools.create().drag(); }
-  static void set_prototype_mode(EditorWindow& w, bool on) { w.bands().set_prototype_mode(on); }
+  // A click on the top bar's Prototype (or Design) switch, as laid out for
+  // the window's present size and selection.
+  static void set_prototype_mode(EditorWindow& w, bool on) {
+    w.areas().band_desk.sync();
+    const std::optional<ui::Rect> button =
+        w.bands().top_bar().bounds(ui::role_id(on ? "top-bar/mode-prototype" : "top-bar/mode-design"));
+    ASSERT_TRUE(button.has_value());
+    const ui::Rect bar = w.bands().top_bar_rect();
+    const double scale = w.context().view.scale;
+    const double x = (bar.x + button->x + button->width / 2) * scale;
+    const double y = (bar.y + button->y + button->height / 2) * scale;
+    input(w, shell::events::CursorMoved{x, y});
+    input(w, shell::events::MouseInput{true, shell::MouseButton::left});
+    input(w, shell::events::MouseInput{false, shell::MouseButton::left});
+    ASSERT_EQ(w.bands().prototype_mode(), on);
+  }
   // The last click forgotten: the next press is no double click.
   static void forget_clicks(EditorWindow& w) { w.areas().tools.forget_repeat_click(); }
   static std::vector<canvas_chrome::PrototypeLink> links(EditorWindow& w) {
@@ -51,7 +67,6 @@ struct CanvasTesting {
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
     w.put_window_size(shell::PhysicalSize{width, height});
     w.context().view.scale = scale;
-    w.areas().canvas_input.set_left_panel_shown(true);
   }
   static CanvasFrame::FrameResult frame(EditorWindow& w, const std::optional<gpu::Texture>& capture) {
     CanvasFrame::FrameResult result;
