@@ -16,7 +16,6 @@
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/core/readback/readback.hpp"
-#include "renderer/interaction/hit/hit_index.hpp"
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer::window {
@@ -33,8 +32,15 @@ struct FrameTesting {
   }
   static Gpu& gpu(EditorWindow& w) { return *w.gpu(); }
   static camera::Camera2d& view(EditorWindow& w) { return w.context().view.camera; }
+  // The left panel shown or hidden by the command its shortcut runs.
   static void show_left_panel(EditorWindow& w, bool shown) {
-    if (w.bands().left_panel_shown() != shown) w.bands().toggle_left_panel();
+    if (w.bands().left_panel_shown() != shown) {
+      w.areas().commands.execute_command(protocol::Command{protocol::Command::ToggleLeftPanel{}});
+    }
+  }
+  // The pointer moved to `at` (window pixels), as the native window hands it.
+  static void move_pointer(EditorWindow& w, base::Vec2 at) {
+    w.route_window_input(shell::events::CursorMoved{double(at.x), double(at.y)});
   }
 };
 
@@ -493,10 +499,20 @@ TEST_F(IncrementalWindowFrames, AMoveOfShadowedFramesWithClippedTextsIsDrawnOnly
   check("they move on, and the frame below them is hovered",
         [&] {
           move_all(selected, 16.0F);
+          // The pointer comes to a point of it that no canvas control covers.
           const base::Vec3 place =
               window->context().session.document().scene(scene)->node(*below)->transform.translation;
-          window->areas().canvas_input.put_hover(NodeHandle{
-              *below, hit::Hit{base::Affine2::from_axes({1, 0}, {0, 1}, {place.x, place.y}), *below, {0, 0, 40, 40}}});
+          const auto hovered = [&] {
+            const std::optional<NodeHandle>& hover = window->areas().canvas_input.hover();
+            return hover && hover->node == *below;
+          };
+          for (float dy = 2; dy < 40 && !hovered(); dy += 4) {
+            for (float dx = 2; dx < 40 && !hovered(); dx += 4) {
+              const base::Vec2 at = home.scene_to_screen({place.x + dx, place.y + dy});
+              if (at.y < float(kHeight)) Testing::move_pointer(*window, at);
+            }
+          }
+          ASSERT_TRUE(hovered());
         },
         true);
   window->areas().canvas_input.forget_hover();
@@ -527,8 +543,8 @@ TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
          for (float x = 4; x < float(kWidth) && !button; x += 8) button = window->bands().hovered_control(x, 24);
          EXPECT_TRUE(button.has_value()) << "a button in the top bar";
          if (button) {
-           (void)window->bands().pointer(ui::PointerEvent::move(button->anchor.x + button->anchor.width / 2,
-                                                                button->anchor.y + button->anchor.height / 2));
+           Testing::move_pointer(*window, {button->anchor.x + button->anchor.width / 2,
+                                           button->anchor.y + button->anchor.height / 2});
          }
          return window->bands().top_bar_rect();
        }},
@@ -564,7 +580,7 @@ TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     window->areas().selection_desk.set_selection(c.selected ? std::vector<domain::NodeId>{on_screen} : std::vector<domain::NodeId>{});
-    (void)window->bands().pointer(ui::PointerEvent::move(float(kWidth) / 2, float(kHeight) / 2));
+    Testing::move_pointer(*window, {float(kWidth) / 2, float(kHeight) / 2});
     Testing::set_view(*window, {{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, 0.75F}, 1.0);
     platform::raise_memory_pressure();
     settle();
