@@ -678,7 +678,7 @@ void BM_CardsPanelHover(benchmark::State& state) {
   }
   if (buttons.size() < 2) throw std::runtime_error("no two buttons in the top bar");
   gesture_frames(state, b, 2, [&](camera::Camera2d&, int i) {
-    (void)b.editor->bands().pointer(ui::PointerEvent::move(buttons[std::size_t(i)], 24.0F));
+    b.editor->route_window_input(shell::events::CursorMoved{double(buttons[std::size_t(i)]), 24.0});
   });
 }
 BENCHMARK(BM_CardsPanelHover)->Unit(benchmark::kMillisecond)->UseRealTime();

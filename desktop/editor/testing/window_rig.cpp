@@ -14,7 +14,7 @@ WindowRig::WindowRig(WindowRig&&) noexcept = default;
 WindowRig& WindowRig::operator=(WindowRig&&) noexcept = default;
 
 const EditorContext& WindowRig::context() const { return window_->context(); }
-Bands& WindowRig::bands() { return window_->bands(); }
+const Bands& WindowRig::bands() const { return window_->bands(); }
 bool WindowRig::handle_user_event(UserEvent event) { return window_->handle_user_event(std::move(event)); }
 void WindowRig::route_window_input(const shell::WindowEvent& event) { window_->route_window_input(event); }
 void WindowRig::window_resized(std::uint32_t width, std::uint32_t height) { window_->window_resized(width, height); }

@@ -48,7 +48,7 @@ class WindowRig {
 
   // ------------------------------------------------------- the window's own
   [[nodiscard]] const EditorContext& context() const;
-  [[nodiscard]] Bands& bands();
+  [[nodiscard]] const Bands& bands() const;
   // One posted event, as the loop hands it.
   [[nodiscard]] bool handle_user_event(UserEvent event);
   // An input event of the window, routed as the native window's.
