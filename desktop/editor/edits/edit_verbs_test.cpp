@@ -26,9 +26,13 @@
 namespace florn::renderer::window {
 
 struct EditTesting {
-  static bool& prototype_running(EditorWindow& w) { return w.areas().playback.running; }
   static void set_gizmo_drag(EditorWindow& w, bool dragging) { w.areas().canvas_input.set_gizmo_drag(dragging); }
-  static void put_hover(EditorWindow& w, NodeHandle hover) { w.areas().canvas_input.put_hover(std::move(hover)); }
+  // The view centred on `at` (scene points) and the pointer moved there
+  // through the window's input, so the canvas hovers what lies under it.
+  static void point_at(EditorWindow& w, base::Vec2 at) {
+    w.context().view.camera = camera::Camera2d{at, {800, 600}, 1.0F};
+    w.route_window_input(shell::events::CursorMoved{400, 300});
+  }
   static const std::optional<domain::NodeId>& entered(const EditorWindow& w) { return w.areas().selection_desk.entered_slot(); }
   static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.context().session.put_selection(std::move(nodes)); }
   static TextEntryDesk& text_entry(EditorWindow& w) { return w.areas().text_entry; }
@@ -583,12 +587,15 @@ TEST(EditVerbs, PlaybackRefusesEveryVerbUndoAndRedoIncludedAfterTheTextEntryLand
     edits.push_back(std::move(own));
   }
   const std::string before = f.text_of();
+  renderer::window::PrototypePlayer& player = f.window->areas().prototype_player;
   for (const Edit& edit : edits) {
     SCOPED_TRACE(edit.verb());
-    Testing::prototype_running(*f.window) = false;
+    if (f.window->areas().playback.running) {
+      ASSERT_TRUE(player.stop(f.window->areas().playback.runtime_token()).has_value());
+    }
     Testing::text_entry(*f.window).begin(f.text);
     ASSERT_TRUE(f.window->areas().text_entry.open());
-    Testing::prototype_running(*f.window) = true;
+    ASSERT_TRUE(player.start(f.page, f.card).has_value()) << "playback starts over the open text entry";
     EXPECT_EQ(refusal_of(f.apply(edit)), "authoring is disabled during prototype playback");
     EXPECT_FALSE(f.window->areas().text_entry.open()) << "the pending text entry was not ended first";
   }
@@ -959,7 +966,9 @@ TEST(EditVerbs, CopyPasteFollowTheNodeAsItIsNow) {
 TEST(EditVerbs, ErasingClearsSelectionAndHoverAndUndoRestores) {
   Fixture f;
   f.window->areas().selection_desk.set_selection({f.a, f.b});
-  Testing::put_hover(*f.window, renderer::window::NodeHandle{f.a, std::nullopt, std::nullopt});
+  Testing::point_at(*f.window, {5, 40});  // on A alone
+  ASSERT_TRUE(f.window->areas().canvas_input.hover().has_value());
+  ASSERT_EQ(f.window->areas().canvas_input.hover()->node, f.a);
   const std::string before = f.text_of();
   EXPECT_EQ(f.apply(Edit::Erase{f.a}), (Reply{Reply::Ok{}}));
   EXPECT_EQ(f.window->context().session.selection(), std::vector<domain::NodeId>{f.b});

@@ -143,8 +143,6 @@ class CanvasInput final : public PlaybackHost,
   // CanvasHover: the node under the pointer, which the frame outlines.
   [[nodiscard]] const std::optional<NodeHandle>& hover() const override { return hover_; }
   void forget_hover() override { hover_.reset(); }
-  // The hover put in place as a pointer movement over the node would.
-  void put_hover(std::optional<NodeHandle> hover) { hover_ = std::move(hover); }
   // GizmoState: what a gizmo drag changes and whether one holds the document.
   [[nodiscard]] GizmoMode gizmo_mode() const override { return gizmo_mode_; }
   void set_gizmo_mode(GizmoMode mode) override { gizmo_mode_ = mode; }
