@@ -20,6 +20,7 @@
 #include "editor/events/command_road.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/playback_stubs.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "ui/palette.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
@@ -155,7 +156,10 @@ TEST(CommentThreads, TheCommentToolPressAddsOneCommentWhoseReplyOpensOnlyWithThe
     SCOPED_TRACE(c.name);
     Comments f;
     f.host.tool_in_use = c.tool;
-    f.playback.running = c.playing;
+    PlayerStub player(f.playback, f.parts.context);
+    if (c.playing) {
+      ASSERT_TRUE(player.start(*f.parts.session.open_scene(), f.frame));
+    }
     const std::size_t before = f.scene().nodes().size();
     EXPECT_EQ(f.threads.press_comment_tool({120, 130}), c.taken);
     EXPECT_EQ(f.host.steps, c.taken ? 1 : 0);

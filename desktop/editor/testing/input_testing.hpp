@@ -26,9 +26,6 @@ struct InputTesting {
   static const std::optional<TransformDrag>& transform_drag(const EditorWindow& w) { return w.areas().tools.transform().drag(); }
   static void set_gizmo_drag(EditorWindow& w, bool dragging) { w.areas().canvas_input.set_gizmo_drag(dragging); }
   static const RepeatClick& repeat_click(EditorWindow& w) { return w.areas().tools.repeat_click(); }
-  static std::unique_ptr<prototype::PrototypeScreenRender>& playback_screen(EditorWindow& w) {
-    return w.areas().playback.screen;
-  }
   static camera::Camera2d& camera(EditorWindow& w) { return w.context().view.camera; }
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.context().session.selection(); }
   static void open_scene(EditorWindow& w, const domain::SceneId& scene) {

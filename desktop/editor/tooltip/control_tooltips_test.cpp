@@ -14,6 +14,7 @@
 #include "editor/screens/playback.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/playback_stubs.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/interaction/selection/selection_overlay.hpp"
 #include "ui/roles.hpp"
@@ -295,7 +296,8 @@ TEST(ControlTooltipsCaptions, OnlyACutFrameLabelNamesItsFrameWhole) {
   fixture.camera = camera::Camera2d{{0, 0}, {1200, 800}, 1.0F};
   host.cursor = {510, 406};
   ASSERT_TRUE(tooltips.target().has_value());
-  playback.running = true;
+  PlayerStub player(playback, fixture.context);
+  ASSERT_TRUE(player.start(*fixture.session.open_scene(), card.id));
   EXPECT_FALSE(tooltips.target().has_value());
 }
 
