@@ -353,7 +353,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   WindowCommandEdits command_edits{w.context_,      history_steps, edit_verbs, control_road,
                                    inspector_edits, band_desk,     document_changes};
   WindowCommandSelection command_selection{selection_desk, scene_navigation};
-  WindowCommandPanels command_panels{w.bands_, band_desk, agent_desk, pickers, layer_rows};
+  WindowCommandPanels command_panels{w.bands_, band_desk, agent_desk, pickers, layer_rows, canvas_input};
   WindowCommandTools command_tools{tools, w.tool_, canvas_input};
   WindowCommandView command_view{canvas_input,       canvas_input,     w.window_size_, w.orbit_,
                                  w.imported_meshes_, document_changes, gizmo};

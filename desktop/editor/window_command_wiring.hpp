@@ -21,6 +21,7 @@
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/events/band_road.hpp"
 #include "editor/events/request_road.hpp"
+#include "editor/input/canvas_input.hpp"
 #include "editor/input/canvas_pointer.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_targets.hpp"
@@ -99,13 +100,20 @@ class WindowCommandEdits final : public CommandEdits {
 };
 
 // The bands, the panels' road, the agent desk, the pickers and the layer
-// rows.
+// rows; the canvas input, whose pointer follows the left panel.
 class WindowCommandPanels final : public CommandPanels {
  public:
-  WindowCommandPanels(Bands& bands, BandRoad& band_desk, AgentDesk& agent, Pickers& pickers, LayerRows& layer_rows)
-      : bands_(bands), band_desk_(band_desk), agent_(agent), pickers_(pickers), layer_rows_(layer_rows) {}
+  WindowCommandPanels(Bands& bands, BandRoad& band_desk, AgentDesk& agent, Pickers& pickers, LayerRows& layer_rows,
+                      CanvasInput& canvas)
+      : bands_(bands), band_desk_(band_desk), agent_(agent), pickers_(pickers), layer_rows_(layer_rows),
+        canvas_(canvas) {}
 
-  void toggle_left_panel() override { bands_.toggle_left_panel(); }
+  // The canvas side (its chrome, the fits, the comments, playback's room)
+  // reads the panel's width from the pointer's state.
+  void toggle_left_panel() override {
+    bands_.toggle_left_panel();
+    canvas_.set_left_panel_shown(bands_.left_panel_shown());
+  }
   void blur_panels() override {
     bands_.blur();
     band_desk_.sync();
@@ -136,6 +144,7 @@ class WindowCommandPanels final : public CommandPanels {
   AgentDesk& agent_;
   Pickers& pickers_;
   LayerRows& layer_rows_;
+  CanvasInput& canvas_;
 };
 
 // The screens' state, the onboarding and settings screens, the screens'

@@ -245,5 +245,25 @@ TEST(FitCameraTo, ARectangleFillsTheAreaBetweenThePanelsLessTheMargin) {
   EXPECT_FLOAT_EQ(rig.parts.camera.zoom, 6.24F);
 }
 
+TEST(FitCameraTo, TheLeftPanelHiddenByItsCommandGivesTheFitItsRoom) {
+  domain::Document document = domain::Document::untitled();
+  fx::SceneFixture fixture;
+  document.add_scene(fixture.scene);
+  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+  window::WidgetTesting::set_size(*w, {1280, 800});
+  struct Step {
+    const char* name;
+    float zoom;
+  };
+  // Hidden, the area is 1000 × 752: min(904 / 100, 656 / 50); shown again
+  // 720 × 752 as before.
+  for (const Step& step : {Step{"hidden", 9.04F}, Step{"shown again", 6.24F}}) {
+    SCOPED_TRACE(step.name);
+    w->areas().commands.execute_command(C::ToggleLeftPanel{});
+    w->areas().commands.fit_camera_to(domain::Bounds{0, 0, 100, 50});
+    EXPECT_FLOAT_EQ(w->context().view.camera.zoom, step.zoom);
+  }
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT
