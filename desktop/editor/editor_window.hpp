@@ -132,7 +132,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] shell::PhysicalSize window_size() const { return window_size_; }
   [[nodiscard]] protocol::Tool tool() const { return tool_; }
   // The panels (bands/bands_host.hpp).
-  [[nodiscard]] Bands& bands() { return bands_; }
+  [[nodiscard]] const Bands& bands() const { return bands_; }
   // The window's one clock, which every area is handed too
   // (`context().clock`): the monotonic clock, unless held (`hold_clock_at`).
   [[nodiscard]] Instant window_now() const { return clock_.now(); }

@@ -18,6 +18,7 @@
 #include "editor/editor_areas.hpp"
 #include "editor/input/testing/command_rig.hpp"
 #include "editor/testing/input_testing.hpp"
+#include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/log_capture.hpp"
 

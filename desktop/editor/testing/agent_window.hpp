@@ -24,7 +24,7 @@ namespace florn::renderer::window {
 
 struct AgentTesting {
   static void enqueue(EditorWindow& w, QueuedPrompt prompt) { w.areas().agent_desk.queue_prompt(std::move(prompt)); }
-  static const AgentUi& ui(EditorWindow& w) { return std::as_const(w.bands()).agent_ui(); }
+  static const AgentUi& ui(const EditorWindow& w) { return w.bands().agent_ui(); }
   static const std::optional<AgentPanel>& panel(const EditorWindow& w) { return w.areas().agent_desk.panel(); }
   static const std::map<std::string, AgentThreadBinding, std::less<>>& bindings(EditorWindow& w) {
     return w.areas().agent_desk.thread_bindings();
@@ -36,7 +36,7 @@ struct AgentTesting {
   }
   static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.context().session.put_selection(std::move(nodes)); }
   static void open_model_menu(EditorWindow& w) { w.areas().agent_menu_desk.open_model_menu(); }
-  static const Bands& bands(EditorWindow& w) { return w.bands(); }
+  static const Bands& bands(const EditorWindow& w) { return w.bands(); }
   static std::uint8_t effort(const EditorWindow& w) { return w.areas().agent_desk.effort(); }
   static bool raised(const EditorWindow& w) { return w.areas().agent_menu_desk.omnibar_raised(); }
   static void models_result(EditorWindow& w, workers::ModelsResult result) {
