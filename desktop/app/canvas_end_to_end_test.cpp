@@ -269,6 +269,55 @@ std::size_t line_segments(const domain::Subpath& subpath) {
   return n;
 }
 
+// Ctrl+\ hides the left panel; Shift+1 then fits the page into the room the
+// panel leaves: the box's left part shows where the panel was, and the
+// canvas's fitted view is the one of a window without the panel.
+TEST_F(CanvasEndToEnd, WithTheLeftPanelHiddenShiftOneFitsIntoTheRoomItLeaves) {
+  const domain::Document prepared = box_document();
+  Opened run = open_prepared("hidden-panel", "hidden-panel.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  const domain::Scene& scene = prepared.scenes().front();
+  const domain::MaybeOwnedScene drawn = prepared.drawn(scene, domain::Overrides{});
+  const auto bounds = renderer::scene_draw::subtree_world_bounds(*drawn, drawn->root());
+  ASSERT_TRUE(bounds);
+  const shell::PhysicalSize size{run.size.first, run.size.second};
+  const renderer::camera::Camera2d start{
+      {0, 0}, {static_cast<float>(run.size.first), static_cast<float>(run.size.second)}, 1.0F};
+  const renderer::camera::Camera2d hidden = renderer::window::fitted_camera(start, *bounds, size, 1.0, false);
+  const renderer::camera::Camera2d shown = renderer::window::fitted_camera(start, *bounds, size, 1.0, true);
+  ASSERT_GT(std::abs(hidden.center.x - shown.center.x), 1.0F) << "the two fits must differ for the test to tell";
+
+  keys(run.window, {"ctrl+backslash"});
+  keys(run.window, {"shift+1"});
+  const auto fitted = [&] {
+    const protocol::Status status = status_of(*run.control);
+    return std::abs(status.zoom - hidden.zoom) <= 1e-4F * hidden.zoom &&
+           std::abs(status.target[0] - hidden.center.x) <= 1e-2F &&
+           std::abs(status.target[1] - hidden.center.y) <= 1e-2F;
+  };
+  const auto deadline = Clock::now() + kPatience;
+  while (!fitted() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const protocol::Status status = status_of(*run.control);
+  ASSERT_TRUE(fitted()) << "zoom " << status.zoom << " target " << status.target[0] << "," << status.target[1]
+                        << " (hidden " << hidden.zoom << " " << hidden.center.x << "," << hidden.center.y << "; shown "
+                        << shown.zoom << " " << shown.center.x << "," << shown.center.y << ")\n"
+                        << run.editor->output();
+
+  // A point of the box near its left edge, in the room the panel left (in
+  // the middle of a document pixel: at this zoom the pixel grid is drawn).
+  const base::Vec2 near_left = hidden.scene_to_screen({4.5F, 50.5F});
+  ASSERT_LT(near_left.x, 280.0F) << "the box starts where the panel was";
+  move(run.window, static_cast<float>(run.size.first) - 300.0F, static_cast<float>(run.size.second) - 4.0F);
+  settle(run.window, ui::Rect{std::round(near_left.x) - 4, std::round(near_left.y) - 4, 8, 8});
+  const auto shot = screenshot(run.window);
+  ASSERT_TRUE(shot) << shot.error();
+  const auto pixel = shot->at(static_cast<std::uint32_t>(std::round(near_left.x)),
+                              static_cast<std::uint32_t>(std::round(near_left.y)));
+  const std::array<float, 3> blue{0.2F, 0.4F, 0.9F};
+  for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], blue[c] * 255.0F, 3.0F) << "channel " << c;
+  run.editor->kill(SIGTERM);
+}
+
 TEST_F(CanvasEndToEnd, FitDragUndoRedoRectangleAndPenThenSave) {
   domain::Document prepared = domain::Document::untitled();
   domain::Scene page =
