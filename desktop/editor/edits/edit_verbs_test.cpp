@@ -19,30 +19,10 @@
 #include "editor/panels/bands_host.hpp"
 #include "editor/bands/tooltip_search.hpp"
 #include "editor/edits/node_scaling.hpp"
+#include "editor/edits/testing/edit_verbs_rig.hpp"
 #include "editor/documents/node_description.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
-
-namespace florn::renderer::window {
-
-struct EditTesting {
-  static void set_gizmo_drag(EditorWindow& w, bool dragging) { w.areas().canvas_input.set_gizmo_drag(dragging); }
-  // The view centred on `at` (scene points) and the pointer moved there
-  // through the window's input, so the canvas hovers what lies under it.
-  static void point_at(EditorWindow& w, base::Vec2 at) {
-    w.context().view.camera = camera::Camera2d{at, {800, 600}, 1.0F};
-    w.route_window_input(shell::events::CursorMoved{400, 300});
-  }
-  static const std::optional<domain::NodeId>& entered(const EditorWindow& w) { return w.areas().selection_desk.entered_slot(); }
-  static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.context().session.put_selection(std::move(nodes)); }
-  static TextEntryDesk& text_entry(EditorWindow& w) { return w.areas().text_entry; }
-  static void open_scene(EditorWindow& w, std::optional<domain::SceneId> scene) {
-    w.context().session.put_open_scene(std::move(scene));
-  }
-  static domain::Document& document(EditorWindow& w) { return staged_document(w.context().session); }
-};
-
-}  // namespace florn::renderer::window
 
 namespace FLORN_UNIT {
 namespace {
@@ -51,7 +31,7 @@ using namespace florn;
 using protocol::Edit;
 using protocol::Reply;
 using renderer::window::EditorWindow;
-using Testing = renderer::window::EditTesting;
+using renderer::window::EditVerbsRig;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
@@ -68,12 +48,12 @@ domain::Node path_node(std::string name, domain::Subpath subpath, domain::Rgba f
   return renderer::scene_draw::new_node_owned_name(std::move(name), domain::NodeData{std::move(payload)});
 }
 
-// A window over two 2D scenes. "Page": a frame "Card" at (10, 20) holding
+// A document of two 2D scenes. "Page": a frame "Card" at (10, 20) holding
 // a path; paths A, B (overlapping) and C (far off) at the top level; a
 // group at (300, 0) holding a frame; a text. Styles: a colour style and a
 // text style, neither used.
-struct Fixture {
-  Fixture() {
+struct Page {
+  Page() {
     domain::Scene scene =
         domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
     root = scene.root();
@@ -130,17 +110,29 @@ struct Fixture {
     body.size = 14;
     body.color = {0, 0, 0, 1};
     (void)document.insert_style(domain::Style{text_style, "Body", domain::StyleValue{domain::StyleValue::Text{body}}});
-    window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
+    staged = std::move(document);
   }
 
+  // The document, until a fixture takes it.
+  domain::Document staged = domain::Document::untitled();
+  domain::SceneId page, other;
+  domain::NodeId root, other_root, card, inner, a, b, c, group, member, text, instance, inside;
+  std::vector<domain::NodeId> operands;
+  domain::StyleId colour_style, text_style;
+};
+
+// The edit verbs over that document, without a window (edit_verbs_rig.hpp).
+struct Verbs : Page {
+  Verbs() : rig(std::move(staged)) {}
+
   std::string text_of() const {
-    auto value = infrastructure::format::document_to_json_value(window->context().session.document());
+    auto value = infrastructure::format::document_to_json_value(rig.session().document());
     EXPECT_TRUE(value.has_value());
     return value ? json::to_text(*value) : std::string();
   }
-  const domain::Scene& scene() const { return *window->context().session.document().scene(page); }
+  const domain::Scene& scene() const { return *rig.session().document().scene(page); }
   const domain::Node* node(const domain::NodeId& id) const { return scene().node(id); }
-  Reply apply(Edit edit) { return *window->areas().edit_verbs.apply_edit(std::move(edit)); }
+  Reply apply(Edit edit) { return rig.apply(std::move(edit)); }
   Reply attach_lucide() {
     return apply(Edit::AttachLibrary{domain::LibraryRef{"Lucide", domain::LibrarySource{
                                                                       domain::LibrarySource::BuiltIn{"lucide"}}}});
@@ -153,19 +145,31 @@ struct Fixture {
     domain::Node frame =
         renderer::scene_draw::new_node_owned_name("Inside", domain::NodeData{domain::Frame::with_size(5, 5)});
     inside = frame.id;
-    (void)window->areas().document_changes.apply_command(
-        domain::command::InsertNode{other, other_root, kEnd, std::move(frame)});
+    (void)rig.document.apply_command(domain::command::InsertNode{other, other_root, kEnd, std::move(frame)});
   }
   static domain::NodeId made_by_reply(const Reply& reply) {
     const std::vector<domain::NodeId> made = renderer::window::reported_nodes(reply);
     return made.empty() ? domain::NodeId{} : made.front();
   }
 
+  EditVerbsRig rig;
+};
+
+// A window over that document, for the tests whose subject crosses the
+// window's areas.
+struct WindowFixture : Page {
+  WindowFixture() : window(EditorWindow::create(renderer::window::WindowConfig{}, std::move(staged))) {}
+
+  const domain::Node* node(const domain::NodeId& id) const {
+    return window->context().session.document().scene(page)->node(id);
+  }
+  Reply apply(Edit edit) { return *window->areas().edit_verbs.apply_edit(std::move(edit)); }
+  Reply attach_lucide() {
+    return apply(Edit::AttachLibrary{domain::LibraryRef{"Lucide", domain::LibrarySource{
+                                                                      domain::LibrarySource::BuiltIn{"lucide"}}}});
+  }
+
   std::unique_ptr<EditorWindow> window;
-  domain::SceneId page, other;
-  domain::NodeId root, other_root, card, inner, a, b, c, group, member, text, instance, inside;
-  std::vector<domain::NodeId> operands;
-  domain::StyleId colour_style, text_style;
 };
 
 std::string refusal_of(const Reply& reply) {
@@ -177,13 +181,13 @@ std::string refusal_of(const Reply& reply) {
 
 struct Row {
   std::string name;
-  std::function<Edit(Fixture&)> edit;
+  std::function<Edit(Verbs&)> edit;
   // Empty: accepted. Otherwise the whole refusal.
-  std::function<std::string(const Fixture&)> refusal = [](const Fixture&) { return std::string(); };
+  std::function<std::string(const Verbs&)> refusal = [](const Verbs&) { return std::string(); };
   // Undo steps an accepted edit adds (0 where nothing changes).
   std::size_t steps = 1;
   // Runs before the edit, its own steps not counted.
-  std::function<void(Fixture&)> setup = [](Fixture&) {};
+  std::function<void(Verbs&)> setup = [](Verbs&) {};
 };
 
 std::string text_of_length(std::size_t chars) {
@@ -206,7 +210,7 @@ std::vector<domain::Subpath> squares(std::size_t count, std::size_t sides) {
 }
 
 std::vector<Row> rows() {
-  using F = Fixture;
+  using F = Verbs;
   const auto fixed = [](std::string text) { return [text](const F&) { return text; }; };
   const auto named = [](std::string pattern, domain::NodeId F::*member) {
     return [pattern, member](const F& f) { return fmt::format(fmt::runtime(pattern), f.*member); };
@@ -238,12 +242,12 @@ std::vector<Row> rows() {
                  },
                  1, [](F& f) { (void)f.apply(Edit::SetNodeStyle{f.a, f.colour_style}); }});
   out.push_back({"grid change", [](F& f) {
-                   return Edit::DocumentGrid{!f.window->context().session.document().pixel_grid(), std::nullopt};
+                   return Edit::DocumentGrid{!f.rig.session().document().pixel_grid(), std::nullopt};
                  }});
   out.push_back({"grid as it is",
                  [](F& f) {
-                   return Edit::DocumentGrid{f.window->context().session.document().pixel_grid(),
-                                             f.window->context().session.document().snap_to_pixel()};
+                   return Edit::DocumentGrid{f.rig.session().document().pixel_grid(),
+                                             f.rig.session().document().snap_to_pixel()};
                  },
                  fixed(""), 0});
   out.push_back({"grid without a flag", [](F&) { return Edit::DocumentGrid{}; },
@@ -324,7 +328,7 @@ std::vector<Row> rows() {
   out.push_back({"a point past 1024 segments", [](F& f) { return Edit::InsertPathPoint{f.a, 0, 0, 0.5F}; },
                  named("path {} would hold 1 contours and 1025 segments, past the 64 and 1024 a path may carry", &F::a),
                  1, [](F& f) {
-                   (void)f.window->areas().document_changes.apply_command(
+                   (void)f.rig.document.apply_command(
                        domain::command::SetPathGeometry{f.page, f.a, squares(1, 1024)});
                  }});
   // ------------------------------------------------------- creation
@@ -488,7 +492,7 @@ std::vector<Row> rows() {
                    domain::OverrideValue hidden;
                    hidden.kind = domain::OverrideValue::Visible{false};
                    ASSERT_EQ(refusal_of(f.apply(Edit::SetOverride{f.instance, {f.inside}, hidden})), "");
-                   ASSERT_TRUE(f.window->areas().document_changes
+                   ASSERT_TRUE(f.rig.document
                                    .apply_command(domain::command::RemoveNode{f.other, f.inside})
                                    .has_value());
                  }});
@@ -517,11 +521,11 @@ std::vector<Row> rows() {
 TEST(EditVerbs, EveryVerbIsOneUndoStepOrAWholeRefusal) {
   for (const Row& row : rows()) {
     SCOPED_TRACE(row.name);
-    Fixture f;
+    Verbs f;
     row.setup(f);
     const std::string before = f.text_of();
-    const std::size_t undo = f.window->context().session.history().undo_entries().size();
-    const std::uint64_t revision = f.window->context().session.revision();
+    const std::size_t undo = f.rig.session().history().undo_entries().size();
+    const std::uint64_t revision = f.rig.session().revision();
     Edit edit = row.edit(f);
     const std::string expected = row.refusal(f);
     const Reply reply = f.apply(std::move(edit));
@@ -534,15 +538,15 @@ TEST(EditVerbs, EveryVerbIsOneUndoStepOrAWholeRefusal) {
         EXPECT_EQ(refused, expected);
       }
       EXPECT_EQ(f.text_of(), before);
-      EXPECT_EQ(f.window->context().session.history().undo_entries().size(), undo);
-      EXPECT_EQ(f.window->context().session.revision(), revision);
+      EXPECT_EQ(f.rig.session().history().undo_entries().size(), undo);
+      EXPECT_EQ(f.rig.session().revision(), revision);
       continue;
     }
     ASSERT_EQ(refused, "") << "the edit was refused";
-    EXPECT_EQ(f.window->context().session.history().undo_entries().size(), undo + row.steps);
+    EXPECT_EQ(f.rig.session().history().undo_entries().size(), undo + row.steps);
     if (row.steps == 0) {
       EXPECT_EQ(f.text_of(), before);
-      EXPECT_EQ(f.window->context().session.revision(), revision);
+      EXPECT_EQ(f.rig.session().revision(), revision);
       continue;
     }
     const std::string after = f.text_of();
@@ -557,7 +561,7 @@ TEST(EditVerbs, EveryVerbIsOneUndoStepOrAWholeRefusal) {
 // ------------------------------------------------------------ details
 
 // One edit of every family, each naming nodes of the fixture.
-std::vector<Edit> one_of_each(const Fixture& f) {
+std::vector<Edit> one_of_each(const Verbs& f) {
   return {Edit::Rename{f.a, "x"},
           Edit::Visible{f.a, false},
           Edit::NodeExports{f.a, {}},
@@ -580,49 +584,53 @@ std::vector<Edit> one_of_each(const Fixture& f) {
 }
 
 TEST(EditVerbs, PlaybackRefusesEveryVerbUndoAndRedoIncludedAfterTheTextEntryLands) {
-  Fixture f;
+  Verbs f;
   std::vector<Edit> edits = one_of_each(f);
   for (Edit own : std::vector<Edit>{Edit::Undo{}, Edit::Redo{}, Edit::NewScene{0, "S"},
                                                       Edit::DocumentGrid{true, std::nullopt}}) {
     edits.push_back(std::move(own));
   }
   const std::string before = f.text_of();
-  renderer::window::PrototypePlayer& player = f.window->areas().prototype_player;
+  // The text entry is the text entry desk's: the verbs are seen asking it
+  // to end (what was typed landing) before they refuse.
+  renderer::window::PlayerStub& player = f.rig.player;
   for (const Edit& edit : edits) {
     SCOPED_TRACE(edit.verb());
-    if (f.window->areas().playback.running) {
-      ASSERT_TRUE(player.stop(f.window->areas().playback.runtime_token()).has_value());
+    if (f.rig.playback.running) {
+      ASSERT_TRUE(player.stop());
     }
-    Testing::text_entry(*f.window).begin(f.text);
-    ASSERT_TRUE(f.window->areas().text_entry.open());
-    ASSERT_TRUE(player.start(f.page, f.card).has_value()) << "playback starts over the open text entry";
+    f.rig.typing.begin(f.text);
+    ASSERT_TRUE(f.rig.typing.typed_text().has_value());
+    const int ended = f.rig.typing.ended;
+    ASSERT_TRUE(player.start(f.page, f.card)) << "playback starts over the open text entry";
     EXPECT_EQ(refusal_of(f.apply(edit)), "authoring is disabled during prototype playback");
-    EXPECT_FALSE(f.window->areas().text_entry.open()) << "the pending text entry was not ended first";
+    EXPECT_FALSE(f.rig.typing.typed_text().has_value()) << "the pending text entry was not ended first";
+    EXPECT_EQ(f.rig.typing.ended, ended + 1);
   }
   EXPECT_EQ(f.text_of(), before);
-  EXPECT_TRUE(f.window->context().session.history().undo_entries().empty());
-  EXPECT_FALSE(f.window->areas().edit_verbs.copied_node().has_value());
+  EXPECT_TRUE(f.rig.session().history().undo_entries().empty());
+  EXPECT_FALSE(f.rig.verbs.copied_node().has_value());
 }
 
 TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
-  Fixture f;
-  ASSERT_EQ(f.window->context().session.open_scene(), f.page);
+  Verbs f;
+  ASSERT_EQ(f.rig.session().open_scene(), f.page);
   const std::string before = f.text_of();
-  const std::uint64_t revision = f.window->context().session.revision();
+  const std::uint64_t revision = f.rig.session().revision();
   for (const Edit& edit : one_of_each(f)) {
     SCOPED_TRACE(edit.verb());
     // The executor handed a scene the document does not hold.
-    const auto outcome = f.window->areas().edit_verbs.edit_command(edit, domain::SceneId::fresh(), f.root);
+    const auto outcome = f.rig.verbs.edit_command(edit, domain::SceneId::fresh(), f.root);
     ASSERT_NE(outcome.reply(), nullptr);
     EXPECT_EQ(refusal_of(*outcome.reply()), "no scene is open");
-    // The window's open scene gone from the document.
-    Testing::open_scene(*f.window, domain::SceneId::fresh());
+    // The session's open scene gone from the document.
+    f.rig.session().put_open_scene(domain::SceneId::fresh());
     EXPECT_EQ(refusal_of(f.apply(edit)), "no scene is open");
-    Testing::open_scene(*f.window, f.page);
+    f.rig.session().put_open_scene(f.page);
   }
   EXPECT_EQ(f.text_of(), before);
-  EXPECT_EQ(f.window->context().session.revision(), revision);
-  EXPECT_TRUE(f.window->context().session.history().undo_entries().empty());
+  EXPECT_EQ(f.rig.session().revision(), revision);
+  EXPECT_TRUE(f.rig.session().history().undo_entries().empty());
 }
 
 // A handle the open scene lacks (a deleted node, or one of a document since
@@ -630,7 +638,7 @@ TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
 // as the node an edit changes, as the parent a node is made or moved under,
 // inside a batch, and where only the document's own check would find it.
 TEST(EditVerbs, AHandleTheOpenSceneLacksGetsOneAnswerOnEveryRoad) {
-  Fixture f;
+  Verbs f;
   const domain::NodeId gone = domain::NodeId::fresh();
   const std::vector<std::pair<std::string, Edit>> edits = {
       {"rename", Edit::Rename{gone, "x"}},
@@ -645,29 +653,29 @@ TEST(EditVerbs, AHandleTheOpenSceneLacksGetsOneAnswerOnEveryRoad) {
   };
   ASSERT_EQ(refusal_of(f.apply(Edit::Copy{f.a})), "");
   const std::string before = f.text_of();
-  const std::uint64_t revision = f.window->context().session.revision();
+  const std::uint64_t revision = f.rig.session().revision();
   for (const auto& [what, edit] : edits) {
     SCOPED_TRACE(what);
     EXPECT_EQ(refusal_of(f.apply(edit)), fmt::format("no node {} in the open scene", gone));
   }
   EXPECT_EQ(f.text_of(), before);
-  EXPECT_EQ(f.window->context().session.revision(), revision);
+  EXPECT_EQ(f.rig.session().revision(), revision);
 }
 
 TEST(EditVerbs, TheExecutorRefusesBatchesAndScalingHandedDirectly) {
-  Fixture f;
+  Verbs f;
   for (Edit edit : std::vector<Edit>{Edit::Batch{}, Edit::ScaleNodes{{f.a}, 2, 2, {}}}) {
-    const auto outcome = f.window->areas().edit_verbs.edit_command(std::move(edit), f.page, f.root);
+    const auto outcome = f.rig.verbs.edit_command(std::move(edit), f.page, f.root);
     ASSERT_NE(outcome.reply(), nullptr);
     EXPECT_EQ(refusal_of(*outcome.reply()), "a batch cannot be translated as one node edit");
   }
 }
 
 TEST(EditVerbs, ScalingNamesTheAncestorOnlyAndRepeatsTheHandles) {
-  Fixture f;
+  Verbs f;
   const std::vector<domain::NodeId> handles = {f.group, f.member, f.group};
   auto built =
-      renderer::window::scale_nodes_command(f.window->context().session.document(), f.page, handles, 2, 2, {0, 0});
+      renderer::window::scale_nodes_command(f.rig.session().document(), f.page, handles, 2, 2, {0, 0});
   auto* command = std::get_if<domain::command::Command>(&built);
   ASSERT_NE(command, nullptr);
   const auto* scale = std::get_if<domain::command::ScaleNodes>(&command->variant());
@@ -685,7 +693,7 @@ domain::NodeId made_by(const Reply& reply) {
 }
 
 TEST(EditVerbs, ScalingReexpressesTheOriginUnderPlacedAncestors) {
-  Fixture f;
+  Verbs f;
   // A frame the card's auto layout places away from its stored (5, 5),
   // holding a leaf.
   ASSERT_EQ(refusal_of(f.apply(Edit::AutoLayout{f.card, domain::AutoLayout{}})), "");
@@ -693,29 +701,29 @@ TEST(EditVerbs, ScalingReexpressesTheOriginUnderPlacedAncestors) {
   const domain::NodeId leaf = made_by(f.apply(Edit::NewFrame{sub, 1, 1, 2, 2, "Leaf"}));
   // Handles under the root alone agree on the origin: one command.
   auto plain =
-      renderer::window::scale_nodes_command(f.window->context().session.document(), f.page, {f.a, f.b}, 2, 2, {0, 0});
+      renderer::window::scale_nodes_command(f.rig.session().document(), f.page, {f.a, f.b}, 2, 2, {0, 0});
   ASSERT_TRUE(std::holds_alternative<domain::command::Command>(plain));
   EXPECT_TRUE(std::holds_alternative<domain::command::ScaleNodes>(std::get<domain::command::Command>(plain).variant()));
   // A handle under the placed frame gets its own origin: a batch.
   auto mixed =
-      renderer::window::scale_nodes_command(f.window->context().session.document(), f.page, {f.a, leaf}, 2, 2, {0, 0});
+      renderer::window::scale_nodes_command(f.rig.session().document(), f.page, {f.a, leaf}, 2, 2, {0, 0});
   ASSERT_TRUE(std::holds_alternative<domain::command::Command>(mixed));
   const auto* batch = std::get_if<domain::command::Batch>(&std::get<domain::command::Command>(mixed).variant());
   ASSERT_NE(batch, nullptr);
   EXPECT_EQ(batch->commands.size(), 2U);
-  const std::size_t undo = f.window->context().session.history().undo_entries().size();
+  const std::size_t undo = f.rig.session().history().undo_entries().size();
   ASSERT_EQ(refusal_of(f.apply(Edit::ScaleNodes{{f.a, leaf}, 2, 2, base::Vec2{0, 0}})), "");
-  EXPECT_EQ(f.window->context().session.history().undo_entries().size(), undo + 1);
+  EXPECT_EQ(f.rig.session().history().undo_entries().size(), undo + 1);
   // A zero scale on that placed ancestor has no inverse.
   ASSERT_EQ(refusal_of(f.apply(Edit::Scale{sub, 0, 1})), "");
   auto singular =
-      renderer::window::scale_nodes_command(f.window->context().session.document(), f.page, {leaf}, 2, 2, {0, 0});
+      renderer::window::scale_nodes_command(f.rig.session().document(), f.page, {leaf}, 2, 2, {0, 0});
   ASSERT_TRUE(std::holds_alternative<Reply>(singular));
   EXPECT_EQ(refusal_of(std::get<Reply>(singular)), fmt::format("node {} has a singular transform", leaf));
 }
 
 TEST(EditVerbs, ScalingAGroupWithoutOriginTakesTheCentreOfItsMembers) {
-  Fixture f;
+  Verbs f;
   // The member's box is (305, 5)–(315, 15); doubling about its centre
   // (310, 10) puts it at (300, 0)–(320, 20).
   ASSERT_EQ(refusal_of(f.apply(Edit::ScaleNodes{{f.group}, 2, 2, {}})), "");
@@ -728,8 +736,8 @@ TEST(EditVerbs, ScalingAGroupWithoutOriginTakesTheCentreOfItsMembers) {
 }
 
 TEST(EditVerbs, RotateStoresAQuarterTurnAboutZ) {
-  Fixture f;
-  auto outcome = f.window->areas().edit_verbs.edit_command(Edit{Edit::Rotate{f.a, 90}}, f.page, f.root);
+  Verbs f;
+  auto outcome = f.rig.verbs.edit_command(Edit{Edit::Rotate{f.a, 90}}, f.page, f.root);
   ASSERT_NE(outcome.command(), nullptr);
   const auto* set = std::get_if<domain::command::SetTransform>(&outcome.command()->command.variant());
   ASSERT_NE(set, nullptr);
@@ -747,7 +755,7 @@ TEST(EditVerbs, RotateStoresAQuarterTurnAboutZ) {
 }
 
 TEST(EditVerbs, GroupingKeepsTheTopmostPlaceAndTheOrder) {
-  Fixture f;
+  Verbs f;
   // Root children: card 0, a 1, b 2, c 3, group 4, text 5; group a and c.
   const Reply reply = f.apply(Edit::Group{"", {f.c, f.a}});
   ASSERT_EQ(refusal_of(reply), "");
@@ -761,7 +769,7 @@ TEST(EditVerbs, GroupingKeepsTheTopmostPlaceAndTheOrder) {
 }
 
 TEST(EditVerbs, UngroupAddsTheGroupTranslation) {
-  Fixture f;
+  Verbs f;
   ASSERT_EQ(refusal_of(f.apply(Edit::Ungroup{f.group})), "");
   EXPECT_EQ(f.node(f.group), nullptr);
   EXPECT_EQ(f.node(f.member)->parent, f.root);
@@ -770,7 +778,7 @@ TEST(EditVerbs, UngroupAddsTheGroupTranslation) {
 }
 
 TEST(EditVerbs, SubtractTakesTheFirstOperandsPlaceAndPaint) {
-  Fixture f;
+  Verbs f;
   // A is child 1; B moves from 2 to 3, above C.
   ASSERT_EQ(refusal_of(f.apply(Edit::Restack{f.b, domain::ZOrder::Forward})), "");
   ASSERT_EQ(f.node(f.root)->children.at(3), f.b);
@@ -788,6 +796,9 @@ TEST(EditVerbs, SubtractTakesTheFirstOperandsPlaceAndPaint) {
   EXPECT_EQ(f.node(f.b), nullptr);
 }
 
+// Kept on the window: the appearance is set by the command runner and held
+// by the window's palette, which the verbs are not handed; the test shows
+// that neither reaches the defaults.
 TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
   // Every shape a client or a drawing tool asks for without a colour: a
   // closed one filled #D9D9D9 with no stroke, a line stroked 1 point of
@@ -805,7 +816,7 @@ TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
       {"Line", domain::Shape{domain::Shape::Line{}}, {100, 0}},
   };
   for (const bool dark : {false, true}) {
-    Fixture f;
+    WindowFixture f;
     const application::ThemeChoice theme{dark ? application::ThemeChoice::Value::Dark
                                               : application::ThemeChoice::Value::Light};
     f.window->areas().commands.execute_command(protocol::Command{protocol::Command::SetTheme{theme}});
@@ -829,7 +840,7 @@ TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
     }
   }
 
-  Fixture f;
+  WindowFixture f;
   ASSERT_EQ(refusal_of(f.attach_lucide()), "");
   Edit::NewIcon icon;
   icon.icon = "house";
@@ -846,12 +857,12 @@ TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
 }
 
 TEST(EditVerbs, AdoptingIntoAnAutoLayoutClearsTheCoordinatesInTheSameStep) {
-  Fixture f;
+  Verbs f;
   ASSERT_EQ(refusal_of(f.apply(Edit::AutoLayout{f.card, domain::AutoLayout{}})), "");
   ASSERT_EQ(refusal_of(f.apply(Edit::Move{f.c, 30, 40})), "");
-  const std::size_t undo = f.window->context().session.history().undo_entries().size();
+  const std::size_t undo = f.rig.session().history().undo_entries().size();
   ASSERT_EQ(refusal_of(f.apply(Edit::Adopt{f.c, f.card, 0})), "");
-  EXPECT_EQ(f.window->context().session.history().undo_entries().size(), undo + 1);
+  EXPECT_EQ(f.rig.session().history().undo_entries().size(), undo + 1);
   EXPECT_EQ(f.node(f.c)->transform.translation.x, 0.0F);
   EXPECT_EQ(f.node(f.c)->transform.translation.y, 0.0F);
   // A placed child is not moved by coordinates.
@@ -862,9 +873,10 @@ TEST(EditVerbs, AdoptingIntoAnAutoLayoutClearsTheCoordinatesInTheSameStep) {
                         f.c, f.card));
 }
 
-// The row the window's node listing reads for `node`; none when unlisted.
-std::optional<protocol::NodeView> listed_row(Fixture& f, const domain::NodeId& node) {
-  const Reply listing = f.window->areas().control_road.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Nodes{}}});
+// The row the node listing reads for `node`; none when unlisted. A client's
+// "nodes" read is answered by the read queries, as here.
+std::optional<protocol::NodeView> listed_row(Verbs& f, const domain::NodeId& node) {
+  const Reply listing = f.rig.reads.answer(protocol::ReadRequest{protocol::ReadRequest::Nodes{}});
   const auto* state = std::get_if<Reply::State>(&listing.value);
   if (state == nullptr) return std::nullopt;
   for (const protocol::Event& event : state->events) {
@@ -880,34 +892,34 @@ std::optional<protocol::NodeView> listed_row(Fixture& f, const domain::NodeId& n
 TEST(EditVerbs, NodeEditsAnswerTheNodeAsTheListingReadsItAfterTheChange) {
   struct Case {
     std::string name;
-    std::function<Edit(Fixture&)> edit;
+    std::function<Edit(Verbs&)> edit;
     // The node the answer is about; none: the one the edit made.
-    std::function<std::optional<domain::NodeId>(const Fixture&)> subject;
-    std::function<void(Fixture&)> setup = [](Fixture&) {};
+    std::function<std::optional<domain::NodeId>(const Verbs&)> subject;
+    std::function<void(Verbs&)> setup = [](Verbs&) {};
   };
-  const auto same = [](domain::NodeId Fixture::*member) {
-    return [member](const Fixture& f) { return std::optional<domain::NodeId>(f.*member); };
+  const auto same = [](domain::NodeId Verbs::*member) {
+    return [member](const Verbs& f) { return std::optional<domain::NodeId>(f.*member); };
   };
-  const auto made = [](const Fixture&) { return std::optional<domain::NodeId>(); };
+  const auto made = [](const Verbs&) { return std::optional<domain::NodeId>(); };
   const std::vector<Case> cases{
-      {"a move one level down", [](Fixture& f) { return Edit{Edit::Move{f.inner, 3, 4}}; }, same(&Fixture::inner)},
-      {"a rename under a group", [](Fixture& f) { return Edit{Edit::Rename{f.member, "Renamed"}}; },
-       same(&Fixture::member)},
-      {"a restack", [](Fixture& f) { return Edit{Edit::Restack{f.a, domain::ZOrder::Forward}}; }, same(&Fixture::a)},
-      {"a fill", [](Fixture& f) { return Edit{Edit::Fill{f.b, {domain::Rgba{0.2F, 0.4F, 1, 1}}}}; },
-       same(&Fixture::b)},
-      {"a path point", [](Fixture& f) { return Edit{Edit::AddPathPoint{f.a, 0, 2, 60, 10}}; }, same(&Fixture::a)},
-      {"a frame made in the card", [](Fixture& f) { return Edit{Edit::NewFrame{f.card, 1, 2, 30, 40, "Made"}}; },
+      {"a move one level down", [](Verbs& f) { return Edit{Edit::Move{f.inner, 3, 4}}; }, same(&Verbs::inner)},
+      {"a rename under a group", [](Verbs& f) { return Edit{Edit::Rename{f.member, "Renamed"}}; },
+       same(&Verbs::member)},
+      {"a restack", [](Verbs& f) { return Edit{Edit::Restack{f.a, domain::ZOrder::Forward}}; }, same(&Verbs::a)},
+      {"a fill", [](Verbs& f) { return Edit{Edit::Fill{f.b, {domain::Rgba{0.2F, 0.4F, 1, 1}}}}; },
+       same(&Verbs::b)},
+      {"a path point", [](Verbs& f) { return Edit{Edit::AddPathPoint{f.a, 0, 2, 60, 10}}; }, same(&Verbs::a)},
+      {"a frame made in the card", [](Verbs& f) { return Edit{Edit::NewFrame{f.card, 1, 2, 30, 40, "Made"}}; },
        made},
-      {"a group", [](Fixture& f) { return Edit{Edit::Group{"Pair", {f.a, f.b}}}; }, made},
-      {"a copy", [](Fixture& f) { return Edit{Edit::Copy{f.c}}; }, same(&Fixture::c)},
-      {"a duplicate", [](Fixture& f) { return Edit{Edit::Duplicate{f.c}}; }, made},
-      {"a paste into the card", [](Fixture&) { return Edit{Edit::Paste{std::nullopt, kEnd}}; }, made,
-       [](Fixture& f) { ASSERT_EQ(refusal_of(f.apply(Edit::Copy{f.member})), ""); }},
+      {"a group", [](Verbs& f) { return Edit{Edit::Group{"Pair", {f.a, f.b}}}; }, made},
+      {"a copy", [](Verbs& f) { return Edit{Edit::Copy{f.c}}; }, same(&Verbs::c)},
+      {"a duplicate", [](Verbs& f) { return Edit{Edit::Duplicate{f.c}}; }, made},
+      {"a paste into the card", [](Verbs&) { return Edit{Edit::Paste{std::nullopt, kEnd}}; }, made,
+       [](Verbs& f) { ASSERT_EQ(refusal_of(f.apply(Edit::Copy{f.member})), ""); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fixture f;
+    Verbs f;
     c.setup(f);
     const std::vector<domain::NodeId> before = f.scene().subtree(f.root);
     const Reply reply = f.apply(c.edit(f));
@@ -930,12 +942,12 @@ TEST(EditVerbs, NodeEditsAnswerTheNodeAsTheListingReadsItAfterTheChange) {
 }
 
 TEST(EditVerbs, TheNodeReportCountsTheAncestorsBelowTheRoot) {
-  Fixture f;
+  Verbs f;
   // Three frames deep inside the card: the report counts the ancestors
   // below the root, as every listing does.
   domain::NodeId parent = f.card;
   for (int level = 0; level < 3; ++level) {
-    parent = Fixture::made_by_reply(f.apply(Edit::NewFrame{parent, 0, 0, 5, 5, ""}));
+    parent = Verbs::made_by_reply(f.apply(Edit::NewFrame{parent, 0, 0, 5, 5, ""}));
     ASSERT_NE(parent, domain::NodeId{});
   }
   const Reply deep = f.apply(Edit::Rename{parent, "Deep"});
@@ -947,10 +959,10 @@ TEST(EditVerbs, TheNodeReportCountsTheAncestorsBelowTheRoot) {
 }
 
 TEST(EditVerbs, CopyPasteFollowTheNodeAsItIsNow) {
-  Fixture f;
-  const std::uint64_t revision = f.window->context().session.revision();
+  Verbs f;
+  const std::uint64_t revision = f.rig.session().revision();
   ASSERT_EQ(refusal_of(f.apply(Edit::Copy{f.a})), "");
-  EXPECT_EQ(f.window->context().session.revision(), revision);
+  EXPECT_EQ(f.rig.session().revision(), revision);
   ASSERT_EQ(refusal_of(f.apply(Edit::Rename{f.a, "Changed"})), "");
   ASSERT_EQ(refusal_of(f.apply(Edit::Paste{f.card, kEnd})), "");
   ASSERT_EQ(refusal_of(f.apply(Edit::Paste{f.card, kEnd})), "");
@@ -964,33 +976,36 @@ TEST(EditVerbs, CopyPasteFollowTheNodeAsItIsNow) {
 }
 
 TEST(EditVerbs, ErasingClearsSelectionAndHoverAndUndoRestores) {
-  Fixture f;
-  f.window->areas().selection_desk.set_selection({f.a, f.b});
-  Testing::point_at(*f.window, {5, 40});  // on A alone
-  ASSERT_TRUE(f.window->areas().canvas_input.hover().has_value());
-  ASSERT_EQ(f.window->areas().canvas_input.hover()->node, f.a);
+  Verbs f;
+  // The selection and the hover are the selection desk's and the canvas
+  // input's: the canvas hovers A, and the verbs are seen letting go of it.
+  f.rig.session().put_selection({f.a, f.b});
+  f.rig.hover.hovered = renderer::window::NodeHandle{f.a, std::nullopt, std::nullopt};
+  ASSERT_TRUE(f.rig.hover.hover().has_value());
+  ASSERT_EQ(f.rig.hover.hover()->node, f.a);
   const std::string before = f.text_of();
   EXPECT_EQ(f.apply(Edit::Erase{f.a}), (Reply{Reply::Ok{}}));
-  EXPECT_EQ(f.window->context().session.selection(), std::vector<domain::NodeId>{f.b});
-  EXPECT_FALSE(f.window->areas().canvas_input.hover().has_value());
+  EXPECT_EQ(f.rig.session().selection(), std::vector<domain::NodeId>{f.b});
+  EXPECT_FALSE(f.rig.hover.hover().has_value());
+  EXPECT_EQ(f.rig.hover.forgotten, 1);
   ASSERT_EQ(refusal_of(f.apply(Edit::Undo{})), "");
   EXPECT_EQ(f.text_of(), before);
 }
 
 TEST(EditVerbs, HidingASelectedNodeForgetsIt) {
-  Fixture f;
-  f.window->areas().selection_desk.set_selection({f.inner, f.a});
+  Verbs f;
+  f.rig.session().put_selection({f.inner, f.a});
   ASSERT_EQ(refusal_of(f.apply(Edit::Visible{f.card, false})), "");
-  EXPECT_EQ(f.window->context().session.selection(), std::vector<domain::NodeId>{f.a});
+  EXPECT_EQ(f.rig.session().selection(), std::vector<domain::NodeId>{f.a});
   ASSERT_EQ(refusal_of(f.apply(Edit::Locked{f.b, false})), "");
-  EXPECT_EQ(f.window->context().session.selection(), std::vector<domain::NodeId>{f.a});
+  EXPECT_EQ(f.rig.session().selection(), std::vector<domain::NodeId>{f.a});
 }
 
 TEST(EditVerbs, AColourStyleWithoutSlotBindsTheSlotTheNodeHas) {
-  Fixture f;
+  Verbs f;
   ASSERT_EQ(refusal_of(f.apply(Edit::SetNodeStyle{f.text, f.colour_style})), "");
   ASSERT_EQ(refusal_of(f.apply(Edit::SetNodeStyle{f.card, f.colour_style})), "");
-  const auto& refs = f.window->context().session.document().style_references(f.colour_style);
+  const auto& refs = f.rig.session().document().style_references(f.colour_style);
   EXPECT_EQ(refs.size(), 2U);
   EXPECT_EQ(f.node(f.text)->styles.get(domain::StyleKind::TextColor), f.colour_style);
   EXPECT_EQ(f.node(f.card)->styles.get(domain::StyleKind::Color), f.colour_style);
@@ -1035,13 +1050,13 @@ TEST(EditVerbs, AParentCycleOnlyValidationSeesEndsEveryWalk) {
   const renderer::window::TooltipSurface surface{
       scene, roles, [](const domain::NodeId&) { return std::optional<ui::Rect>(ui::Rect{0, 0, 10, 10}); }, {}};
   EXPECT_FALSE(renderer::window::search_tooltip(surface, 1, 1).has_value());
-  // The window's walk over concealed nodes, the cyclic scene put in place
+  // The verbs' walk over concealed nodes, the cyclic scene put in place
   // of a sound one (the panels never see it).
-  Fixture f;
-  Testing::document(*f.window) = document;
-  Testing::select(*f.window, {cycle.a, cycle.b});
-  f.window->areas().edit_verbs.forget_concealed_nodes(scene.id());
-  EXPECT_TRUE(f.window->context().session.selection().empty())
+  Verbs f;
+  renderer::window::staged_document(f.rig.session()) = document;
+  f.rig.session().put_selection({cycle.a, cycle.b});
+  f.rig.verbs.forget_concealed_nodes(scene.id());
+  EXPECT_TRUE(f.rig.session().selection().empty())
       << "a node that never reaches the root counts as concealed";
 }
 

@@ -1,0 +1,201 @@
+#pragma once
+// `EditVerbs` without a window: a real document session over the test's
+// document (context_fixture.hpp), the real read queries, layer rows and
+// history steps over it, prototype playback through a real player
+// (playback_stubs.hpp), and recording stubs of the roads the verbs are
+// handed: the document's road applies each command on the session and
+// records it, the selection road puts what it is asked into the session,
+// the hover and the text being typed are the test's own. A test hands the
+// verbs an edit (`apply`) and reads the session and the stubs' records.
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "application/documents/document_store.hpp"
+#include "base/json/writer.hpp"
+#include "domain/document/document.hpp"
+#include "domain/scene/ids.hpp"
+#include "editor/control/read_queries.hpp"
+#include "editor/documents/canvas_drags.hpp"
+#include "editor/documents/canvas_hover.hpp"
+#include "editor/documents/document_road.hpp"
+#include "editor/documents/history_steps.hpp"
+#include "editor/documents/text_typing.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/panels/layer_rows.hpp"
+#include "editor/screens/playback.hpp"
+#include "editor/testing/context_fixture.hpp"
+#include "editor/testing/playback_stubs.hpp"
+#include "editor/testing/road_stubs.hpp"
+#include "editor/workers/pending_jobs.hpp"
+#include "infrastructure/format/document_json.hpp"
+#include "protocol/codec/edit.hpp"
+#include "protocol/codec/reply.hpp"
+#include "renderer/canvas/image_assets/image_assets.hpp"
+
+namespace florn::renderer::window {
+
+// The document's road over the rig's session: each command applied on the
+// session under the locks the test sets and each gesture opened and closed
+// on it, as the window's road does; every change it applied or was told of
+// recorded with the hint it came with.
+struct AppliedDocumentRoad final : DocumentRoadStub {
+  explicit AppliedDocumentRoad(DocumentSession& session) : session(session) {}
+
+  DocumentSession& session;
+  SessionLocks locks;
+  std::vector<DocumentChange> changes;
+  // The hint each told change came with (the applied ones have none).
+  std::vector<std::optional<StepHint>> hints;
+  int refreshes = 0;
+
+  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override {
+    auto applied = session.apply_command(std::move(command), locks);
+    if (!applied) return std::unexpected(applied.error());
+    changes.push_back(*applied);
+    hints.emplace_back();
+    return {};
+  }
+  [[nodiscard]] SessionLocks session_locks() const override { return locks; }
+  [[nodiscard]] std::expected<void, MutationError> begin_gesture() override { return session.begin_gesture(locks); }
+  [[nodiscard]] std::expected<void, MutationError> commit_gesture() override {
+    DocumentChange change;
+    auto committed = session.commit_gesture(change);
+    document_changed(change, std::nullopt);
+    return committed;
+  }
+  [[nodiscard]] std::expected<void, MutationError> abort_gesture() override {
+    DocumentChange change;
+    auto aborted = session.abort_gesture(change);
+    document_changed(change, std::nullopt);
+    return aborted;
+  }
+  void abandon_gesture() override {
+    if (session.gesture()) (void)abort_gesture();
+  }
+  [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews() override {
+    DocumentChange change;
+    auto restarted = session.restart_gesture_previews(change);
+    document_changed(change, std::nullopt);
+    return restarted;
+  }
+  void document_changed(const DocumentChange& change, std::optional<StepHint> hint) override {
+    changes.push_back(change);
+    hints.push_back(std::move(hint));
+  }
+  void document_changed() override { ++refreshes; }
+};
+
+// The selection: what the verbs set is put into the session and recorded;
+// the nodes whose entered container was let go of are recorded.
+struct SessionSelection final : SelectionRoadStub {
+  explicit SessionSelection(DocumentSession& session) : session(session) {}
+
+  DocumentSession& session;
+  std::vector<std::vector<domain::NodeId>> set;
+  std::vector<domain::NodeId> left;
+
+  void set_selection(std::vector<domain::NodeId> nodes) override {
+    set.push_back(nodes);
+    session.put_selection(std::move(nodes));
+  }
+  void select_only(const domain::NodeId& node) override { set_selection({node}); }
+  void leave_entered(const domain::NodeId& node) override { left.push_back(node); }
+};
+
+// The canvas's hovered node, as the test puts it; how often it was
+// forgotten.
+struct HoverLog final : CanvasHover {
+  std::optional<NodeHandle> hovered;
+  int forgotten = 0;
+
+  [[nodiscard]] const std::optional<NodeHandle>& hover() const override { return hovered; }
+  void forget_hover() override {
+    hovered.reset();
+    ++forgotten;
+  }
+};
+
+// The canvas tools as undo and redo see them: no drag holds the document.
+struct NoCanvasDrags final : CanvasDrags {
+  [[nodiscard]] bool document_drag_running() const override { return false; }
+  void forget_repeat_click() override {}
+};
+
+// The text being typed into: begun and ended as the test and the verbs ask,
+// the ends counted.
+struct TypingLog final : TextTyping {
+  explicit TypingLog(const DocumentSession& session) : session(session) {}
+
+  const DocumentSession& session;
+  std::optional<TypedText> typing;
+  int ended = 0;
+
+  void begin(const domain::NodeId& node) override {
+    typing = TypedText{session.open_scene().value_or(domain::SceneId{}), node};
+  }
+  [[nodiscard]] std::optional<TypedText> typed_text() const override { return typing; }
+  void place_caret(bool /*extend*/, base::Vec2 /*local*/) override {}
+  void end() override {
+    if (typing) ++ended;
+    typing.reset();
+  }
+};
+
+// What the read queries ask of the control road: the gate open, nothing
+// else to say.
+struct OpenReadHost final : ReadHost {
+  [[nodiscard]] protocol::Reply project_context() const override { return protocol::Reply{protocol::Reply::Ok{}}; }
+  [[nodiscard]] bool control_gate_open() const override { return true; }
+  [[nodiscard]] protocol::Reply diagnostics_report() override { return protocol::Reply{protocol::Reply::Ok{}}; }
+  [[nodiscard]] protocol::Reply status_capture() override { return protocol::Reply{protocol::Reply::Ok{}}; }
+  [[nodiscard]] bool capture_surface_up() const override { return false; }
+  [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override { return {}; }
+};
+
+struct EditVerbsRig {
+  explicit EditVerbsRig(domain::Document document = domain::Document::untitled()) : base(std::move(document)) {}
+  EditVerbsRig(const EditVerbsRig&) = delete;
+  EditVerbsRig& operator=(const EditVerbsRig&) = delete;
+
+  DocumentSession& session() { return base.session; }
+  [[nodiscard]] const DocumentSession& session() const { return base.session; }
+  // One edit down the verbs' road: its reply.
+  protocol::Reply apply(protocol::Edit edit) { return *verbs.apply_edit(std::move(edit)); }
+  // The document as its file's JSON text.
+  [[nodiscard]] std::string text() const {
+    auto value = infrastructure::format::document_to_json_value(base.session.document());
+    return value ? json::to_text(*value) : std::string("not written");
+  }
+
+  ContextFixture base;
+  PendingJobs work;
+  Playback playback;
+  OpenReadHost read_host;
+  std::optional<image_assets::ImageAssets> images;
+  std::shared_ptr<const application::documents::DocumentStore> store;
+  ReadQueries reads{read_host, base.session, base.camera, images, store,
+                    [](std::string_view /*turn*/) { return std::optional<AgentTurnState>{}; }};
+  BandRoadStub band;
+  LayerRows layer_rows{base.session, base.outbox, band};
+  SessionSelection selection{base.session};
+  HoverLog hover;
+  std::optional<domain::NodeId> entered;
+  bool gizmo_drag = false;
+  NoCanvasDrags drags;
+  AppliedDocumentRoad document{base.session};
+  HistorySteps history{base.session, drags, hover, gizmo_drag, document};
+  TypingLog typing{base.session};
+  EditVerbs verbs{base.context, work,      playback,
+                  reads,        layer_rows, band,
+                  selection,    EditCanvasState{hover, entered, history.follow(), gizmo_drag},
+                  history,      typing,     document};
+  PlayerStub player{playback, base.context};
+};
+
+}  // namespace florn::renderer::window
