@@ -5,8 +5,9 @@
 // (playback_stubs.hpp), and recording stubs of the roads the verbs are
 // handed: the document's road applies each command on the session and
 // records it, the selection road puts what it is asked into the session,
-// the hover and the text being typed are the test's own. A test hands the
-// verbs an edit (`apply`) and reads the session and the stubs' records.
+// the hover (documents/testing/canvas_stubs.hpp) and the text being typed
+// are the test's own. A test hands the verbs an edit (`apply`) and reads
+// the session and the stubs' records.
 
 #include <expected>
 #include <memory>
@@ -21,10 +22,9 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/control/read_queries.hpp"
-#include "editor/documents/canvas_drags.hpp"
-#include "editor/documents/canvas_hover.hpp"
 #include "editor/documents/document_road.hpp"
 #include "editor/documents/history_steps.hpp"
+#include "editor/documents/testing/canvas_stubs.hpp"
 #include "editor/documents/text_typing.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/panels/layer_rows.hpp"
@@ -106,25 +106,6 @@ struct SessionSelection final : SelectionRoadStub {
   }
   void select_only(const domain::NodeId& node) override { set_selection({node}); }
   void leave_entered(const domain::NodeId& node) override { left.push_back(node); }
-};
-
-// The canvas's hovered node, as the test puts it; how often it was
-// forgotten.
-struct HoverLog final : CanvasHover {
-  std::optional<NodeHandle> hovered;
-  int forgotten = 0;
-
-  [[nodiscard]] const std::optional<NodeHandle>& hover() const override { return hovered; }
-  void forget_hover() override {
-    hovered.reset();
-    ++forgotten;
-  }
-};
-
-// The canvas tools as undo and redo see them: no drag holds the document.
-struct NoCanvasDrags final : CanvasDrags {
-  [[nodiscard]] bool document_drag_running() const override { return false; }
-  void forget_repeat_click() override {}
 };
 
 // The text being typed into: begun and ended as the test and the verbs ask,
