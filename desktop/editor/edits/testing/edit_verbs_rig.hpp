@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "application/documents/document_store.hpp"
-#include "base/json/writer.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/control/read_queries.hpp"
@@ -33,7 +32,6 @@
 #include "editor/testing/playback_stubs.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "editor/workers/pending_jobs.hpp"
-#include "infrastructure/format/document_json.hpp"
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
@@ -148,11 +146,6 @@ struct EditVerbsRig {
   [[nodiscard]] const DocumentSession& session() const { return base.session; }
   // One edit down the verbs' road: its reply.
   protocol::Reply apply(protocol::Edit edit) { return *verbs.apply_edit(std::move(edit)); }
-  // The document as its file's JSON text.
-  [[nodiscard]] std::string text() const {
-    auto value = infrastructure::format::document_to_json_value(base.session.document());
-    return value ? json::to_text(*value) : std::string("not written");
-  }
 
   ContextFixture base;
   PendingJobs work;
