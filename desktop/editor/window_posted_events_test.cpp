@@ -11,10 +11,7 @@
 
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/document/document.hpp"
-#include "domain/scene/command/command_kinds.hpp"
-#include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
@@ -107,59 +104,6 @@ TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
   EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
   auto answer = receiver.try_recv();
   ASSERT_TRUE(answer.has_value());
-}
-
-TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLoggedAndSkipped) {
-  florn::renderer::testing::LogCapture log;
-  auto w = window_with_scene();
-  domain::Document& document = staged_document(w->context().session);
-  const auto scene_id = document.scenes()[0].id();
-  const auto root = document.scenes()[0].root();
-  domain::Transform3 moved;
-  moved.translation = {40.0f, 25.0f, 0.0f};
-  ASSERT_TRUE(domain::set_transform(*document.scene_mut(scene_id), root, moved).has_value());
-
-  domain::Transform3 original;
-  original.translation = {3.0f, 4.0f, 0.0f};
-  w->areas().control_road.record_controller_drag(
-      window::ControllerDrag{scene_id, {{domain::NodeId::fresh(), original}, {root, original}}, false});
-  const auto before = w->context().session.revision();
-  (void)w->handle_user_event(window::ControllerLeftEvent{});
-
-  const domain::Node* node = w->context().session.document().scene(scene_id)->node(root);
-  ASSERT_NE(node, nullptr);
-  EXPECT_EQ(node->transform.translation.x, 3.0f);
-  EXPECT_EQ(node->transform.translation.y, 4.0f);
-  EXPECT_FALSE(w->areas().control_road.controller_drag().has_value());
-  EXPECT_EQ(log.count("could not rewind an abandoned controller drag"), 1) << "the missing node";
-  EXPECT_EQ(log.count("abandoned a disconnected controller's drag nodes=2"), 1);
-  EXPECT_GT(w->context().session.revision(), before) << "the rewind is a change like any other";
-  EXPECT_TRUE(w->context().session.dirty());
-}
-
-// Without a recorded drag, a client's leaving abandons the gesture the
-// client began and nothing else: a gesture a person holds open (a typing
-// run, a drag) is the person's work and stays, with what it changed.
-TEST(PostedControllerLeft, WithoutARecordedDragOnlyTheClientsOwnGestureIsAbandoned) {
-  for (const bool clients : {true, false}) {
-    SCOPED_TRACE(clients ? "the client's gesture" : "a person's gesture");
-    florn::renderer::testing::LogCapture log;
-    auto w = window_with_scene();
-    const auto scene = *w->context().session.open_scene();
-    if (clients) {
-      const protocol::Reply begun =
-          w->areas().control_road.run_command(protocol::Command{protocol::Command::BeginGesture{}});
-      ASSERT_TRUE(std::holds_alternative<protocol::Reply::Ok>(begun.value));
-    } else {
-      ASSERT_TRUE(w->areas().document_changes.begin_gesture().has_value());
-    }
-    ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, "dragging"}).has_value());
-    (void)w->handle_user_event(window::ControllerLeftEvent{});
-    EXPECT_EQ(w->context().session.gesture().has_value(), !clients);
-    EXPECT_EQ(w->context().session.document().scenes()[0].name(), clients ? "Scene 1" : "dragging");
-    EXPECT_EQ(log.count("control client left"), 1);
-    EXPECT_EQ(log.count("abandoned a disconnected controller's drag"), 0);
-  }
 }
 
 TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {

@@ -1,6 +1,7 @@
-// The window's state at construction, the project identity's names, scene
-// commands and gestures through the history, document replacement and the
-// recovery journal's pacing.
+// The document's road on a real session, without a window: scene commands
+// and gestures through the history, the fan-out of a change to its
+// followers, document replacement and "new", the project identity's names
+// and the recovery journal's pacing.
 
 #include <chrono>
 #include <memory>
@@ -15,9 +16,8 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene.hpp"
+#include "editor/changes/testing/document_changes_fixture.hpp"
 #include "editor/documents/scene_queries.hpp"
-#include "editor/editor_areas.hpp"
-#include "editor/testing/window_testing.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
@@ -27,7 +27,9 @@ namespace {
 
 namespace window = florn::renderer::window;
 namespace domain = florn::domain;
+namespace protocol = florn::protocol;
 using Clock = std::chrono::steady_clock;
+using Fixture = window::DocumentChangesFixture;
 
 domain::Scene scene_of(std::string name, domain::SceneKind kind) {
   domain::Scene scene = domain::Scene::new_with_root(std::move(name), domain::SceneCamera{domain::SceneCamera::Orthographic{}});
@@ -65,206 +67,214 @@ std::shared_ptr<const florn::application::recovery::RecoveryStore> real_store(co
   return std::move(*store);
 }
 
-TEST(EditorWindowState, AnUntitledWindowStartsEmptyAndOffline) {
-  auto w = window::EditorWindow::create(window::WindowConfig{}, domain::Document::untitled());
-  EXPECT_FALSE(w->context().session.open_scene().has_value());
-  EXPECT_TRUE(w->context().session.selection().empty());
-  EXPECT_EQ(w->context().session.revision(), 0U);
-  EXPECT_FALSE(w->context().session.dirty());
-  EXPECT_EQ(w->areas().agent_desk.composer().status, "Codex · Offline");
-  EXPECT_EQ(w->areas().agent_desk.composer().agent, "codex");
-  EXPECT_EQ(w->context().session.project_id().version(), 7);
-  EXPECT_EQ(w->areas().screens.kind(), window::ScreenKind::None);
-}
+// A client's "begingesture" and "commitgesture" reach the road's
+// `begin_gesture` and `commit_gesture` through the control road
+// (`ControlIntake` runs them there); here they are called directly.
+TEST(DocumentChangesSteps, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
+  Fixture f(document_with({domain::SceneKind::TwoD}));
+  const auto scene = *f.session().open_scene();
+  ASSERT_TRUE(f.changes.apply_command(domain::command::RenameScene{scene, "A"}).has_value());
+  EXPECT_EQ(f.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(f.session().revision(), 1U);
+  EXPECT_TRUE(f.session().dirty());
 
-TEST(EditorWindowState, TheFirst2dSceneOpensAndADesignSizeOfZeroBecomesOne) {
-  auto mixed = document_with({domain::SceneKind::ThreeD, domain::SceneKind::TwoD});
-  const auto second = mixed.scenes()[1].id();
-  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(mixed));
-  EXPECT_EQ(w->context().session.open_scene(), second);
-  EXPECT_EQ(w->context().session.open_scene_index(), 1U);
-
-  window::WindowConfig zero;
-  zero.design = {0.0f, 0.0f};
-  auto only_3d = window::EditorWindow::create(zero, document_with({domain::SceneKind::ThreeD}));
-  EXPECT_FALSE(only_3d->context().session.open_scene().has_value());
-  EXPECT_EQ(only_3d->context().view.viewport, (window::DesignSize{1.0f, 1.0f}));
-}
-
-TEST(EditorWindowState, ShowingWelcomeTwiceKeepsOnlyTheSecondAccessAndQueue) {
-  auto w = window::EditorWindow::create(window::WindowConfig{}, domain::Document::untitled());
-  w->show_welcome(nullptr);
-  auto first_sender = w->areas().screens.welcome()->jobs;
-  w->areas().screens.set_welcome_message("left over");
-  w->show_welcome(nullptr);
-  EXPECT_EQ(w->areas().screens.kind(), window::ScreenKind::Welcome);
-  EXPECT_EQ(w->areas().screens.welcome()->message, "") << "a fresh welcome screen";
-  EXPECT_FALSE(first_sender.receiver_alive()) << "the first queue's receiving end was released";
-  EXPECT_TRUE(w->areas().screens.welcome()->jobs.receiver_alive());
-}
-
-TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
-  auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  const auto scene = *w->context().session.open_scene();
-  ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, "A"}).has_value());
-  EXPECT_EQ(w->context().session.history().undo_entries().size(), 1U);
-  EXPECT_EQ(w->context().session.revision(), 1U);
-  EXPECT_TRUE(w->context().session.dirty());
-
-  const auto reply = w->areas().control_road.control(florn::protocol::Request{florn::protocol::Command{
-      florn::protocol::Command::BeginGesture{}}});
-  ASSERT_TRUE(std::holds_alternative<florn::protocol::Reply::Ok>(reply.value));
+  ASSERT_TRUE(f.changes.begin_gesture().has_value());
   for (const char* name : {"B", "C", "D"}) {
-    ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, name}).has_value());
+    ASSERT_TRUE(f.changes.apply_command(domain::command::RenameScene{scene, name}).has_value());
   }
-  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "D") << "previews show at once";
-  EXPECT_EQ(w->context().session.history().undo_entries().size(), 1U) << "nothing recorded while the gesture is open";
-  ASSERT_TRUE(std::holds_alternative<florn::protocol::Reply::Ok>(
-      w->areas().control_road.control(florn::protocol::Request{florn::protocol::Command{florn::protocol::Command::CommitGesture{}}})
-          .value));
-  EXPECT_EQ(w->context().session.history().undo_entries().size(), 2U) << "the gesture is one step";
-  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "D");
+  EXPECT_EQ(f.session().document().scenes()[0].name(), "D") << "previews show at once";
+  EXPECT_EQ(f.session().history().undo_entries().size(), 1U) << "nothing recorded while the gesture is open";
+  ASSERT_TRUE(f.changes.commit_gesture().has_value());
+  EXPECT_EQ(f.session().history().undo_entries().size(), 2U) << "the gesture is one step";
+  EXPECT_EQ(f.session().document().scenes()[0].name(), "D");
 
-  ASSERT_TRUE(w->areas().document_changes.begin_gesture().has_value());
-  ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, "E"}).has_value());
-  w->areas().document_changes.abandon_gesture();
-  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "D") << "an abandoned gesture restores the document";
-  EXPECT_FALSE(w->context().session.gesture().has_value());
-  EXPECT_EQ(w->context().session.history().undo_entries().size(), 2U);
+  ASSERT_TRUE(f.changes.begin_gesture().has_value());
+  ASSERT_TRUE(f.changes.apply_command(domain::command::RenameScene{scene, "E"}).has_value());
+  f.changes.abandon_gesture();
+  EXPECT_EQ(f.session().document().scenes()[0].name(), "D") << "an abandoned gesture restores the document";
+  EXPECT_FALSE(f.session().gesture().has_value());
+  EXPECT_EQ(f.session().history().undo_entries().size(), 2U);
 
-  const auto twice = w->areas().document_changes.begin_gesture();
+  const auto twice = f.changes.begin_gesture();
   ASSERT_TRUE(twice.has_value());
-  const auto again = w->areas().document_changes.begin_gesture();
+  const auto again = f.changes.begin_gesture();
   ASSERT_FALSE(again.has_value());
   EXPECT_EQ(again.error().message(), "a gesture is already open");
 }
 
-TEST(EditorWindowReplacement, RefusalsLeaveEverythingAndASuccessStartsClean) {
-  auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  const auto scene = *w->context().session.open_scene();
-  ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, "edited"}).has_value());
-  ASSERT_TRUE(w->areas().document_changes.begin_gesture().has_value());
-  auto refused =
-      w->areas().document_changes.replace_document(document_with({domain::SceneKind::TwoD}), std::nullopt, nullptr);
-  ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error().message(), "a gesture is already open");
-  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "edited");
-  ASSERT_TRUE(w->areas().document_changes.abort_gesture().has_value());
+// One change reaches the followers in one order; while a gesture is open
+// the panels, the scene list and the threads wait for its end, and the
+// step that closes it brings them.
+TEST(DocumentChangesFanOut, AChangeReachesTheFollowersInOneOrderAndAGestureHoldsThePanelsBack) {
+  Fixture f(document_with({domain::SceneKind::TwoD}));
+  const auto scene = *f.session().open_scene();
+  const auto scenes_posted = [&] {
+    int posted = 0;
+    for (const auto& event : f.base.outbox.take()) posted += std::holds_alternative<protocol::Event::Scenes>(event.value);
+    return posted;
+  };
+  (void)scenes_posted();
 
-  const auto before = w->context().session.revision();
-  auto only_3d = document_with({domain::SceneKind::ThreeD, domain::SceneKind::ThreeD});
-  const auto first = only_3d.scenes()[0].id();
-  ASSERT_TRUE(w->areas().document_changes.replace_document(std::move(only_3d), std::nullopt, nullptr).has_value());
-  EXPECT_EQ(w->context().session.revision(), before + 1);
-  EXPECT_EQ(w->context().session.open_scene(), first) << "without a 2D scene the first scene opens";
-  EXPECT_FALSE(w->context().session.dirty());
-  EXPECT_TRUE(w->context().session.history().undo_entries().empty());
-  EXPECT_EQ(w->context().session.journal_state(), window::JournalState::Reset) << "no recovery store: the reset waits";
+  ASSERT_TRUE(f.changes.apply_command(domain::command::RenameScene{scene, "A"}).has_value());
+  EXPECT_EQ(f.followers.calls,
+            (std::vector<std::string>{"follow_step", "contents_changed", "forget_gone_hover", "panels_follow_document",
+                                      "threads_follow_comments", "window_refreshed 1"}));
+  EXPECT_EQ(scenes_posted(), 1);
+  EXPECT_EQ(f.base.redraws.count, 1);
 
-  ASSERT_TRUE(w->areas().document_changes.replace_document(domain::Document::untitled(), std::nullopt, nullptr).has_value());
-  EXPECT_FALSE(w->context().session.open_scene().has_value());
+  f.followers.calls.clear();
+  ASSERT_TRUE(f.changes.begin_gesture().has_value());
+  ASSERT_TRUE(f.changes.apply_command(domain::command::RenameScene{scene, "B"}).has_value());
+  EXPECT_EQ(f.followers.calls, (std::vector<std::string>{"follow_step", "contents_changed", "forget_gone_hover",
+                                                         "window_refreshed 2"}));
+  EXPECT_EQ(scenes_posted(), 0) << "the scene list waits for the gesture";
+
+  f.followers.calls.clear();
+  ASSERT_TRUE(f.changes.commit_gesture().has_value());
+  const std::vector<std::string>& closed = f.followers.calls;
+  EXPECT_NE(std::find(closed.begin(), closed.end(), "panels_follow_document"), closed.end());
+  EXPECT_NE(std::find(closed.begin(), closed.end(), "threads_follow_comments"), closed.end());
+  EXPECT_EQ(scenes_posted(), 1);
+  EXPECT_FALSE(f.session().gesture().has_value());
+
+  // An empty change does nothing.
+  f.followers.calls.clear();
+  const int redraws = f.base.redraws.count;
+  f.changes.document_changed(window::DocumentChange{});
+  EXPECT_TRUE(f.followers.calls.empty());
+  EXPECT_EQ(f.base.redraws.count, redraws);
 }
 
-TEST(EditorWindowReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) {
-  namespace protocol = florn::protocol;
-  const auto new_request = [](bool discard) {
-    return protocol::Request{protocol::Project{protocol::Project::New{discard, "Fresh"}}};
-  };
-  auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  EXPECT_EQ(w->areas().control_road.control(new_request(true)),
+TEST(DocumentChangesReplacement, RefusalsLeaveEverythingAndASuccessStartsClean) {
+  Fixture f(document_with({domain::SceneKind::TwoD}));
+  const auto scene = *f.session().open_scene();
+  ASSERT_TRUE(f.changes.apply_command(domain::command::RenameScene{scene, "edited"}).has_value());
+  ASSERT_TRUE(f.changes.begin_gesture().has_value());
+  f.followers.calls.clear();
+  auto refused = f.changes.replace_document(document_with({domain::SceneKind::TwoD}), std::nullopt, nullptr);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(), "a gesture is already open");
+  EXPECT_EQ(f.session().document().scenes()[0].name(), "edited");
+  EXPECT_TRUE(f.followers.calls.empty()) << "a refused replacement tells no one";
+  EXPECT_EQ(f.host.sources_set, 0);
+  ASSERT_TRUE(f.changes.abort_gesture().has_value());
+
+  const auto before = f.session().revision();
+  auto only_3d = document_with({domain::SceneKind::ThreeD, domain::SceneKind::ThreeD});
+  const auto first = only_3d.scenes()[0].id();
+  f.followers.calls.clear();
+  ASSERT_TRUE(f.changes.replace_document(std::move(only_3d), std::nullopt, nullptr).has_value());
+  EXPECT_EQ(f.session().revision(), before + 1);
+  EXPECT_EQ(f.session().open_scene(), first) << "without a 2D scene the first scene opens";
+  EXPECT_FALSE(f.session().dirty());
+  EXPECT_TRUE(f.session().history().undo_entries().empty());
+  EXPECT_EQ(f.session().journal_state(), window::JournalState::Reset) << "no recovery store: the reset waits";
+  // The interaction state goes before the new document is installed, and
+  // the window is handed the document's asset source once.
+  const std::vector<std::string>& calls = f.followers.calls;
+  ASSERT_GE(calls.size(), 3U);
+  EXPECT_EQ((std::vector<std::string>{calls[0], calls[1], calls[2]}),
+            (std::vector<std::string>{"clear_activity", "interaction_reset", "document_installed"}));
+  EXPECT_EQ(f.host.sources_set, 1);
+
+  ASSERT_TRUE(f.changes.replace_document(domain::Document::untitled(), std::nullopt, nullptr).has_value());
+  EXPECT_FALSE(f.session().open_scene().has_value());
+}
+
+// A client's "new" reaches the road's `new_document` through the control
+// road's synchronous run; here it is called directly.
+TEST(DocumentChangesReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) {
+  Fixture f(document_with({domain::SceneKind::TwoD}));
+  EXPECT_EQ(f.changes.new_document(true, "Fresh"),
             protocol::Reply::refused("this build has no document store, so nothing can be saved or opened"));
 
   florn::infrastructure::storage::testing::ScratchFolder root;
   auto store = florn::infrastructure::storage::ScopedPackageStore::open({root.path()});
   ASSERT_TRUE(store.has_value());
-  w->set_document_store(*store);
-  ASSERT_TRUE(w->areas().document_changes
-                  .apply_command(domain::command::RenameScene{*w->context().session.open_scene(), "unsaved"})
-                  .has_value());
-  EXPECT_EQ(w->areas().control_road.control(new_request(false)),
+  f.document_store = *store;
+  ASSERT_TRUE(
+      f.changes.apply_command(domain::command::RenameScene{*f.session().open_scene(), "unsaved"}).has_value());
+  EXPECT_EQ(f.changes.new_document(false, "Fresh"),
             protocol::Reply::refused(
                 "the open document has unsaved changes; save it first, or pass discard to throw them away"));
-  EXPECT_TRUE(w->context().session.dirty());
-  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "unsaved");
+  EXPECT_TRUE(f.session().dirty());
+  EXPECT_EQ(f.session().document().scenes()[0].name(), "unsaved");
 
-  const auto reply = w->areas().control_road.control(new_request(true));
+  const auto reply = f.changes.new_document(true, "Fresh");
   const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
   ASSERT_NE(project, nullptr);
   EXPECT_EQ(project->name, "Fresh");
   EXPECT_EQ(project->scenes, 1U);
   EXPECT_FALSE(project->locator.has_value());
-  ASSERT_EQ(w->context().session.document().scenes().size(), 1U);
-  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "Scene 1");
-  EXPECT_EQ(w->context().session.document().scenes()[0].kind(), domain::SceneKind::TwoD);
-  EXPECT_FALSE(w->context().session.dirty());
-  EXPECT_TRUE(w->context().session.history().undo_entries().empty());
-  EXPECT_FALSE(w->context().session.package().has_value());
+  ASSERT_EQ(f.session().document().scenes().size(), 1U);
+  EXPECT_EQ(f.session().document().scenes()[0].name(), "Scene 1");
+  EXPECT_EQ(f.session().document().scenes()[0].kind(), domain::SceneKind::TwoD);
+  EXPECT_FALSE(f.session().dirty());
+  EXPECT_TRUE(f.session().history().undo_entries().empty());
+  EXPECT_FALSE(f.session().package().has_value());
 }
 
-TEST(EditorWindowJournal, TenEditsWithinASecondMakeOneRecordJobAfterTheDeadline) {
+TEST(DocumentChangesJournal, TenEditsWithinASecondMakeOneRecordJobAfterTheDeadline) {
   florn::infrastructure::storage::testing::ScratchFolder folder;
   auto recorder = std::make_shared<JournalRecorder>();
-  auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  w->set_recovery_store(real_store(folder.path()));
-  w->areas().work.put_worker(recording_worker(recorder));
-  const auto scene = *w->context().session.open_scene();
+  Fixture f(document_with({domain::SceneKind::TwoD}));
+  f.recovery_store = real_store(folder.path());
+  f.work.put_worker(recording_worker(recorder));
+  const auto scene = *f.session().open_scene();
 
   const auto start = Clock::now();
   for (int i = 0; i < 10; ++i) {
-    ASSERT_TRUE(
-        w->areas().document_changes.apply_command(domain::command::RenameScene{scene, std::to_string(i)}).has_value());
+    ASSERT_TRUE(f.changes.apply_command(domain::command::RenameScene{scene, std::to_string(i)}).has_value());
   }
-  ASSERT_TRUE(w->context().session.journal_deadline().has_value());
-  const auto deadline = *w->context().session.journal_deadline();
+  ASSERT_TRUE(f.session().journal_deadline().has_value());
+  const auto deadline = *f.session().journal_deadline();
   EXPECT_GE(deadline - start, std::chrono::milliseconds(999));
   EXPECT_LE(deadline - start, std::chrono::seconds(2));
 
-  w->areas().document_changes.journal_document_at(deadline - std::chrono::milliseconds(1));
-  EXPECT_FALSE(w->areas().work.recovery_job_in_flight()) << "before the deadline nothing is written";
-  w->areas().document_changes.journal_document_at(deadline);
-  EXPECT_TRUE(w->areas().work.recovery_job_in_flight());
-  EXPECT_EQ(w->context().session.journal_state(), window::JournalState::Idle);
-  w->areas().document_changes.journal_document_at(deadline + std::chrono::seconds(5));
-  // Drop the window so the worker is joined before the jobs are read.
-  w.reset();
+  f.changes.journal_document_at(deadline - std::chrono::milliseconds(1));
+  EXPECT_FALSE(f.work.recovery_job_in_flight()) << "before the deadline nothing is written";
+  f.changes.journal_document_at(deadline);
+  EXPECT_TRUE(f.work.recovery_job_in_flight());
+  EXPECT_EQ(f.session().journal_state(), window::JournalState::Idle);
+  f.changes.journal_document_at(deadline + std::chrono::seconds(5));
+  // Join the worker before the jobs are read.
+  f.work.stop_workers();
   std::lock_guard lock(recorder->mutex);
   ASSERT_EQ(recorder->jobs.size(), 1U);
   EXPECT_EQ(recorder->jobs[0].first, 0U) << "a record job";
 }
 
-TEST(EditorWindowJournal, AnOpenGestureHoldsTheJournalBackUntilItCommits) {
+TEST(DocumentChangesJournal, AnOpenGestureHoldsTheJournalBackUntilItCommits) {
   florn::infrastructure::storage::testing::ScratchFolder folder;
   auto recorder = std::make_shared<JournalRecorder>();
-  auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  w->set_recovery_store(real_store(folder.path()));
-  w->areas().work.put_worker(recording_worker(recorder));
-  const auto scene = *w->context().session.open_scene();
+  Fixture f(document_with({domain::SceneKind::TwoD}));
+  f.recovery_store = real_store(folder.path());
+  f.work.put_worker(recording_worker(recorder));
+  const auto scene = *f.session().open_scene();
 
-  ASSERT_TRUE(w->areas().document_changes.begin_gesture().has_value());
-  ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, "dragged"}).has_value());
+  ASSERT_TRUE(f.changes.begin_gesture().has_value());
+  ASSERT_TRUE(f.changes.apply_command(domain::command::RenameScene{scene, "dragged"}).has_value());
   const auto later = Clock::now() + std::chrono::seconds(10);
-  w->areas().document_changes.journal_document_at(later);
-  EXPECT_FALSE(w->areas().work.recovery_job_in_flight());
-  ASSERT_TRUE(w->areas().document_changes.commit_gesture().has_value());
-  EXPECT_EQ(w->context().session.journal_state(), window::JournalState::Pending);
-  w->areas().document_changes.journal_document_at(later);
-  EXPECT_TRUE(w->areas().work.recovery_job_in_flight()) << "written once the gesture committed";
+  f.changes.journal_document_at(later);
+  EXPECT_FALSE(f.work.recovery_job_in_flight());
+  ASSERT_TRUE(f.changes.commit_gesture().has_value());
+  EXPECT_EQ(f.session().journal_state(), window::JournalState::Pending);
+  f.changes.journal_document_at(later);
+  EXPECT_TRUE(f.work.recovery_job_in_flight()) << "written once the gesture committed";
 }
 
-TEST(EditorWindowJournal, AJournalStepWithoutAWorkerOrStoreDoesNothing) {
-  auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  ASSERT_TRUE(w->areas().document_changes
-                  .apply_command(domain::command::RenameScene{*w->context().session.open_scene(), "x"})
-                  .has_value());
-  w->areas().document_changes.journal_document_at(Clock::now() + std::chrono::seconds(5));
-  EXPECT_EQ(w->context().session.journal_state(), window::JournalState::Pending);
-  auto refused = w->areas().document_changes.submit_recovery_job(window::RecoveryJob::Release{});
+TEST(DocumentChangesJournal, AJournalStepWithoutAWorkerOrStoreDoesNothing) {
+  Fixture f(document_with({domain::SceneKind::TwoD}));
+  ASSERT_TRUE(f.changes.apply_command(domain::command::RenameScene{*f.session().open_scene(), "x"}).has_value());
+  f.changes.journal_document_at(Clock::now() + std::chrono::seconds(5));
+  EXPECT_EQ(f.session().journal_state(), window::JournalState::Pending);
+  auto refused = f.changes.submit_recovery_job(window::RecoveryJob::Release{});
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), "no recovery store");
 
   florn::infrastructure::storage::testing::ScratchFolder folder;
-  w->set_recovery_store(real_store(folder.path()));
-  auto unavailable = w->areas().document_changes.submit_recovery_job(window::RecoveryJob::Release{});
+  f.recovery_store = real_store(folder.path());
+  auto unavailable = f.changes.submit_recovery_job(window::RecoveryJob::Release{});
   ASSERT_FALSE(unavailable.has_value());
   EXPECT_EQ(unavailable.error(), "the recovery worker is unavailable");
 }
@@ -283,8 +293,8 @@ TEST(ProjectIdentity, FolderNameAndFileStemOfThePackage) {
     EXPECT_EQ(identity.project, c.project) << c.path;
   }
   // A document never saved.
-  auto w = window::EditorWindow::create(window::WindowConfig{}, domain::Document::untitled());
-  EXPECT_EQ(w->areas().document_changes.project_identity(), (florn::protocol::Event::ProjectIdentity{"", "Untitled"}));
+  Fixture f;
+  EXPECT_EQ(f.changes.project_identity(), (protocol::Event::ProjectIdentity{"", "Untitled"}));
 }
 
 }  // namespace
