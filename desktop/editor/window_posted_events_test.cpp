@@ -78,34 +78,6 @@ TEST(PostedPersistence, AResultForAnotherOperationAbortsItsStagedSaveAndLeavesTh
   EXPECT_EQ(receiver.try_recv().error(), RecvError::Empty) << "its client is not answered";
 }
 
-TEST(PostedControl, AWithdrawnRequestIsDroppedUnrun) {
-  auto w = window_with_scene();
-  auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
-  auto claim = protocol::ControlClaim::posted();
-  ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Withdrawn));
-  (void)w->handle_user_event(window::ControlEvent{
-      protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}}, std::nullopt},
-      sender, claim});
-  EXPECT_FALSE(w->context().session.gesture().has_value()) << "the request did not run";
-  EXPECT_EQ(claim->state(), protocol::ClaimState::Withdrawn);
-  EXPECT_EQ(receiver.try_recv().error(), RecvError::Empty);
-}
-
-TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
-  auto w = window_with_scene();
-  auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
-  auto claim = protocol::ControlClaim::posted();
-  // A gesture changes the document: it comes under the current version.
-  (void)w->handle_user_event(window::ControlEvent{
-      protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}},
-                                w->context().session.project_version()},
-      sender, claim});
-  EXPECT_TRUE(w->context().session.gesture().has_value());
-  EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
-  auto answer = receiver.try_recv();
-  ASSERT_TRUE(answer.has_value());
-}
-
 TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {
   auto w = window_with_scene();
   // No welcome screen at all.

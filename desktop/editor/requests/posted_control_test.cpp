@@ -1,12 +1,15 @@
-// A control client leaving, on the control road without a window: the
-// gesture the client began and its recorded drag are rewound; a person's
-// gesture stays.
+// Posted control requests and a control client leaving, on the control
+// road without a window (the window hands it each posted ControlEvent and
+// ControllerLeft): a withdrawn request is dropped unrun, a posted one
+// claimed, run and answered; a leaving client's gesture and recorded drag
+// are rewound, a person's gesture stays.
 
 #include <string>
 #include <variant>
 
 #include <gtest/gtest.h>
 
+#include "base/channel/channel.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/geometry_setters.hpp"
@@ -21,11 +24,40 @@ namespace {
 namespace window = florn::renderer::window;
 namespace domain = florn::domain;
 namespace protocol = florn::protocol;
+using florn::base::RecvError;
 
 domain::Document one_scene_document() {
   domain::Document document = domain::Document::untitled();
   document.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   return document;
+}
+
+TEST(PostedControl, AWithdrawnRequestIsDroppedUnrun) {
+  window::ControlRoadFixture f(one_scene_document());
+  auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
+  auto claim = protocol::ControlClaim::posted();
+  ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Withdrawn));
+  f.road.handle_control_event(window::ControlEvent{
+      protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}}, std::nullopt},
+      sender, claim});
+  EXPECT_FALSE(f.session().gesture().has_value()) << "the request did not run";
+  EXPECT_EQ(claim->state(), protocol::ClaimState::Withdrawn);
+  EXPECT_EQ(receiver.try_recv().error(), RecvError::Empty);
+}
+
+TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
+  window::ControlRoadFixture f(one_scene_document());
+  auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
+  auto claim = protocol::ControlClaim::posted();
+  // A gesture changes the document: it comes under the current version.
+  f.road.handle_control_event(window::ControlEvent{
+      protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}},
+                                f.session().project_version()},
+      sender, claim});
+  EXPECT_TRUE(f.session().gesture().has_value());
+  EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
+  auto answer = receiver.try_recv();
+  ASSERT_TRUE(answer.has_value());
 }
 
 // The rewind puts the transforms back on the session and hands the change
