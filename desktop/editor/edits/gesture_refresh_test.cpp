@@ -17,7 +17,7 @@
 #include "base/channel/channel.hpp"
 #include "base/json/writer.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/changes/testing/document_changes_rig.hpp"
+#include "editor/changes/testing/document_changes_fixture.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/events/pending.hpp"
 #include "infrastructure/format/document_json.hpp"
@@ -30,7 +30,7 @@ namespace FLORN_UNIT {
 namespace {
 
 using namespace florn;
-using renderer::window::DocumentChangesRig;
+using renderer::window::DocumentChangesFixture;
 using renderer::window::EditorWindow;
 using renderer::window::PersistenceStage;
 using renderer::window::testing::PageWindow;
@@ -72,7 +72,7 @@ struct Pages {
 
   std::vector<domain::SceneId> scenes;
   std::vector<domain::NodeId> nodes;
-  DocumentChangesRig rig;
+  DocumentChangesFixture rig;
 };
 
 template <class Document>
@@ -91,7 +91,7 @@ std::vector<Kind> posted(protocol::Outbox& outbox) {
 
 TEST(Gesture, ThreePreviewsCommitAsOneStepThatUndoesAndRedoesByteForByte) {
   Pages page;
-  DocumentChangesRig& w = page.rig;
+  DocumentChangesFixture& w = page.rig;
   const std::string before = page.text();
   ASSERT_TRUE(w.changes.begin_gesture());
   for (const char* name : {"X", "Y", "Z"}) ASSERT_TRUE(w.changes.apply_command(rename(page, 0, name)));
@@ -114,7 +114,7 @@ TEST(Gesture, ThreePreviewsCommitAsOneStepThatUndoesAndRedoesByteForByte) {
 
 TEST(Gesture, CommittingNothingKeepsHistoryRevisionAndDirtyFlag) {
   Pages page;
-  DocumentChangesRig& w = page.rig;
+  DocumentChangesFixture& w = page.rig;
   const std::uint64_t revision = w.session().revision();
   ASSERT_TRUE(w.changes.begin_gesture());
   (void)w.base.outbox.take();
@@ -127,7 +127,7 @@ TEST(Gesture, CommittingNothingKeepsHistoryRevisionAndDirtyFlag) {
 
 TEST(Gesture, AbortRestoresAndBumpsTheRevisionOnceOnlyAfterAPreview) {
   Pages page;
-  DocumentChangesRig& w = page.rig;
+  DocumentChangesFixture& w = page.rig;
   const std::string before = page.text();
   const std::uint64_t start = w.session().revision();
 
@@ -148,7 +148,7 @@ TEST(Gesture, AbortRestoresAndBumpsTheRevisionOnceOnlyAfterAPreview) {
 
 TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
   Pages page;
-  DocumentChangesRig& w = page.rig;
+  DocumentChangesFixture& w = page.rig;
   for (bool commit : {true, false}) {
     SCOPED_TRACE(commit ? "commit" : "abort");
     auto closed = commit ? w.changes.commit_gesture() : w.changes.abort_gesture();
@@ -173,7 +173,7 @@ TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
 
 TEST(Gesture, RestartingPreviewsKeepsTheGestureOpenAndCommitsOnlyTheNewOnes) {
   Pages page;
-  DocumentChangesRig& w = page.rig;
+  DocumentChangesFixture& w = page.rig;
   ASSERT_TRUE(w.changes.begin_gesture());
   ASSERT_TRUE(w.changes.apply_command(rename(page, 0, "X")));
   ASSERT_TRUE(w.changes.restart_gesture_previews());
@@ -188,7 +188,7 @@ TEST(Gesture, RestartingPreviewsKeepsTheGestureOpenAndCommitsOnlyTheNewOnes) {
 
 TEST(Refresh, RemovingTheOpenSceneOpensItsNeighbourAndPostsItsIndex) {
   Pages page(0, 3);
-  DocumentChangesRig& w = page.rig;
+  DocumentChangesFixture& w = page.rig;
   open_listed_scene(w.session(), page.scenes[2]);
   (void)w.base.outbox.take();
   ASSERT_TRUE(w.changes.apply_command(domain::command::RemoveScene{page.scenes[2]}));
@@ -226,7 +226,7 @@ TEST(Refresh, RemovingTheOpenSceneOpensItsNeighbourAndPostsItsIndex) {
 
 TEST(Refresh, ScenesEventListsEveryScenesNameAndKindWithTheOpenIndex) {
   Pages page(0, 2);
-  DocumentChangesRig& w = page.rig;
+  DocumentChangesFixture& w = page.rig;
   open_listed_scene(w.session(), page.scenes[1]);
   w.changes.document_changed();
   const auto scenes = posted<protocol::Event::Scenes>(w.base.outbox);
@@ -237,7 +237,7 @@ TEST(Refresh, ScenesEventListsEveryScenesNameAndKindWithTheOpenIndex) {
 
 TEST(Refresh, AnOpenGesturePostsNeitherLayersNorScenes) {
   Pages page;
-  DocumentChangesRig& w = page.rig;
+  DocumentChangesFixture& w = page.rig;
   // The "layers" event is the layer rows' to post (the panels' area): the
   // road is seen asking the panels to follow the document, which posts it,
   // only once the gesture has closed.

@@ -2,9 +2,12 @@
 // The document road's followers and host without a window: each records
 // what the road asked of it, in the order it asked.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "application/assets/asset_source.hpp"
@@ -17,6 +20,13 @@ namespace florn::renderer::window {
 // the revision it was told ("window_refreshed 3").
 struct ChangeFollowersRecorder final : ChangeFollowers {
   std::vector<std::string> calls;
+
+  // How often `call` was made, whatever revision a refresh carried.
+  [[nodiscard]] std::size_t count(std::string_view call) const {
+    return static_cast<std::size_t>(std::ranges::count_if(calls, [&](const std::string& made) {
+      return made == call || (made.starts_with(call) && made.size() > call.size() && made[call.size()] == ' ');
+    }));
+  }
 
   void follow_step(StepHints& /*hints*/) override { calls.emplace_back("follow_step"); }
   void selection_changed() override { calls.emplace_back("selection_changed"); }

@@ -14,7 +14,7 @@
 #include "editor/changes/document_changes.hpp"
 #include "editor/changes/testing/change_stubs.hpp"
 #include "editor/documents/history_steps.hpp"
-#include "editor/input/testing/command_rig.hpp"
+#include "editor/documents/testing/canvas_stubs.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -28,13 +28,14 @@ struct DocumentChangesFixture {
   DocumentChangesFixture& operator=(const DocumentChangesFixture&) = delete;
 
   DocumentSession& session() { return base.session; }
+  [[nodiscard]] const DocumentSession& session() const { return base.session; }
 
   ContextFixture base;
   WorkHub work;
   Playback playback;
   bool gizmo_drag = false;
-  CanvasDragsStub drags;
-  CanvasHoverStub hover;
+  NoCanvasDrags drags;
+  HoverLog hover;
   ChangeFollowersRecorder followers;
   DocumentHostRecorder host;
   std::shared_ptr<const application::documents::DocumentStore> document_store;

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "domain/document/document.hpp"
-#include "editor/documents/canvas_drags.hpp"
-#include "editor/documents/canvas_hover.hpp"
 #include "editor/documents/edit_road.hpp"
 #include "editor/documents/history_steps.hpp"
+#include "editor/documents/testing/canvas_stubs.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/testing/command_stubs.hpp"
@@ -87,20 +86,6 @@ class CommandEditsOverHistory final : public CommandEditsStub {
   HistorySteps& history_;
 };
 
-// No canvas drag holds the document; the forgotten clicks are counted.
-struct CanvasDragsStub final : CanvasDrags {
-  int clicks_forgotten = 0;
-  [[nodiscard]] bool document_drag_running() const override { return false; }
-  void forget_repeat_click() override { ++clicks_forgotten; }
-};
-
-// Nothing is hovered.
-struct CanvasHoverStub final : CanvasHover {
-  std::optional<NodeHandle> hovered;
-  [[nodiscard]] const std::optional<NodeHandle>& hover() const override { return hovered; }
-  void forget_hover() override { hovered.reset(); }
-};
-
 // The selection desk's edits: recorded, each answered with no reply.
 struct EditRoadRecorder final : EditRoad {
   std::vector<protocol::Edit> edits;
@@ -158,8 +143,8 @@ struct CommandRig {
   DocumentRoadStub document_road;
   SelectionDesk desk{parts.context, view.meshes, edit_road, document_road, [] { return false; }};
   CommandSelectionOverDesk selection{desk};
-  CanvasDragsStub drags;
-  CanvasHoverStub hover;
+  NoCanvasDrags drags;
+  HoverLog hover;
   bool gizmo_drag = false;
   HistorySteps history{parts.session, drags, hover, gizmo_drag, document_road};
   CommandEditsOverHistory edits{history};
