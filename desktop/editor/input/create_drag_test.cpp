@@ -1,6 +1,10 @@
 // The geometry of create drags: shape outlines from clicks and drags with
-// Shift and Alt, line endpoints, and the pen's subpath; then a rectangle
-// drag on a window, which opens and closes its gesture.
+// Shift and Alt, line endpoints, and the pen's subpath; a rectangle drag on
+// a window, which the change of tool a command makes drops with its
+// gesture; then the drawing tools on the canvas tools without a window
+// (testing/tool_host.hpp), the pointer handed to them as the canvas input
+// hands it, what they ask of the edit road recorded and the nodes it makes
+// written into a real document session.
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +19,7 @@
 #include "editor/editor_areas.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/input/create_drag.hpp"
+#include "editor/input/testing/tool_host.hpp"
 #include "editor/testing/input_testing.hpp"
 
 namespace FLORN_UNIT {
@@ -133,25 +138,49 @@ TEST(CreateDrag, APressWithADrawingToolOpensAGestureAndAChangeOfToolDropsIt) {
   EXPECT_TRUE(w->context().session.history().undo_entries().empty());
 }
 
-// An empty 2D page on a window whose scene points and window pixels
-// coincide (zoom 1, the view centred on (400, 300) of 800 × 600).
+// An empty 2D page on the tools' host, the view centred on `centre` of
+// 800 × 600 at zoom 1 (scene points and window pixels coincide for the
+// default centre). The pointer reaches the tools as the canvas input hands
+// it on: the scene point under its pixel, the modifiers held, the press
+// counted by the tools' own double-click record, the primary button held
+// from the press to the release.
+window::ToolPage empty_page(bool snap_to_pixel = false) {
+  window::ToolPage page;
+  page.scene = page.document.add_scene(
+      domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  // As the document grid's edit leaves it.
+  if (snap_to_pixel) (void)page.document.set_snap_to_pixel(true);
+  return page;
+}
+
 struct Drawing {
-  explicit Drawing(base::Vec2 centre = {400, 300}) {
-    domain::Document document = domain::Document::untitled();
-    page = document.add_scene(
-        domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-    w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-    Testing::set_view(*w, {centre, {800, 600}, 1.0F}, 1.0);
+  explicit Drawing(base::Vec2 centre = {400, 300}, float zoom = 1.0F, bool snap_to_pixel = false)
+      : host(empty_page(snap_to_pixel)) {
+    host.camera() = {centre, {800, 600}, zoom};
   }
-  void send(const shell::WindowEvent& event) { Testing::route(*w, event); }
-  void tool(Tool tool) { w->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{tool}}); }
-  void modifiers(shell::Modifiers held) { send(shell::events::ModifiersChanged{held}); }
-  void move(double x, double y) { send(shell::events::CursorMoved{x, y}); }
+  window::PointerEvent event() {
+    const window::Instant now = host.editor.clock.now();
+    return window::PointerEvent{pointer, host.camera().screen_to_scene(pointer), held, now,
+                                tools.click_count(now, pointer)};
+  }
+  void tool(Tool tool) { host.tool = tool; }
+  void modifiers(shell::Modifiers modifiers) {
+    held = modifiers;
+    tools.note_modifiers(modifiers);
+  }
+  void move(double x, double y) {
+    pointer = {static_cast<float>(x), static_cast<float>(y)};
+    (void)tools.move(event());
+  }
   void press(double x, double y) {
     move(x, y);
-    send(shell::events::MouseInput{true, shell::MouseButton::left});
+    tools.set_primary_held(true);
+    (void)tools.press(event(), domain::SceneKind::TwoD);
   }
-  void release() { send(shell::events::MouseInput{false, shell::MouseButton::left}); }
+  void release() {
+    tools.set_primary_held(false);
+    tools.release(event());
+  }
   void click(double x, double y) {
     press(x, y);
     release();
@@ -162,15 +191,39 @@ struct Drawing {
     move(to.x, to.y);
     release();
   }
-  void key(shell::LogicalKey key) { send(shell::events::KeyboardInput{key, std::nullopt, true, false, 0}); }
-  const domain::Scene& scene() const { return *w->context().session.document().scene(page); }
+  // Enter or Escape with the Pen chosen or a path under way: what the key
+  // handling asks of the tools then.
+  void finish_path() { tools.finish_pen(false); }
+  const domain::Scene& scene() const { return *host.document().scene(host.scene); }
   std::vector<domain::NodeId> nodes() const { return scene().node(scene().root())->children; }
   const domain::Node& last() const { return *scene().node(nodes().back()); }
+  std::size_t steps() const { return host.history_steps(); }
+  bool undo() {
+    auto undone = host.session().undo(window::SessionLocks{});
+    return undone.has_value() && undone->has_value();
+  }
+  // The edits of kind `E` asked of the edit road, in order.
+  template <typename E>
+  std::vector<E> asked() const {
+    std::vector<E> found;
+    for (const florn::protocol::Edit& edit : host.edits) {
+      if (const auto* one = std::get_if<E>(&edit.value)) found.push_back(*one);
+    }
+    return found;
+  }
 
-  std::unique_ptr<window::EditorWindow> w;
-  domain::SceneId page;
+  window::ToolHost host;
+  window::CanvasTools tools{host.tool_context(), {}, [] { return std::nullopt; }};
+  base::Vec2 pointer;
+  shell::Modifiers held = 0;
 };
 
+using Edit = florn::protocol::Edit;
+
+// The node, its place and direction, the one step, the selection, the
+// Select tool and the text typed into; the kind of node and its defaults
+// (a rectangle's corners, a text's size) as asked of the edit road, which
+// makes it.
 TEST(CreateDrag, ClicksAndDragsMakeOneNodeAsOneStepSelectItAndReturnToSelect) {
   struct Case {
     const char* name;
@@ -201,11 +254,13 @@ TEST(CreateDrag, ClicksAndDragsMakeOneNodeAsOneStepSelectItAndReturnToSelect) {
     EXPECT_EQ(made.transform.translation.y, c.position.y);
     EXPECT_EQ(made.transform.scale.x, c.scale.x);
     EXPECT_EQ(made.transform.scale.y, c.scale.y);
-    EXPECT_EQ(d.w->context().session.history().undo_entries().size(), 1U) << "the creation is one undo step";
-    EXPECT_FALSE(d.w->context().session.gesture().has_value());
-    EXPECT_EQ(d.w->context().session.selection(), std::vector{made.id});
-    EXPECT_EQ(d.w->tool(), Tool::Select);
+    EXPECT_EQ(d.steps(), 1U) << "the creation is one undo step";
+    EXPECT_EQ(d.host.commits, 1);
+    EXPECT_FALSE(d.host.gesture());
+    EXPECT_EQ(d.host.selection(), std::vector{made.id});
+    EXPECT_EQ(d.host.tool, Tool::Select);
     if (c.tool == Tool::Rectangle) {
+      ASSERT_EQ(d.asked<Edit::NewPath>().size(), 1U) << "a rectangle is asked for as a path";
       const auto* path = made.data.get_if<domain::Path>();
       ASSERT_NE(path, nullptr);
       ASSERT_EQ(path->subpaths.size(), 1U);
@@ -216,23 +271,23 @@ TEST(CreateDrag, ClicksAndDragsMakeOneNodeAsOneStepSelectItAndReturnToSelect) {
       EXPECT_EQ(corners.segments[1].to(), (base::Vec2{width, 100})) << "the dragged width × 100";
     }
     if (c.tool == Tool::Text) {
-      const auto* text = made.data.get_if<domain::Text>();
-      ASSERT_NE(text, nullptr);
-      ASSERT_FALSE(text->spans.empty());
-      EXPECT_EQ(text->spans.front().style.size, 16.0F);
-      EXPECT_NE(d.w->areas().text_entry.entry(), nullptr) << "a new text is typed into at once";
+      const auto texts = d.asked<Edit::NewText>();
+      ASSERT_EQ(texts.size(), 1U);
+      EXPECT_EQ(texts.front().size, 16.0F) << "a new text is asked for at 16 points";
+      EXPECT_EQ(d.host.typed_into, std::vector{made.id}) << "a new text is typed into at once";
     } else {
-      EXPECT_EQ(d.w->areas().text_entry.entry(), nullptr);
+      EXPECT_TRUE(d.host.typed_into.empty());
     }
-    ASSERT_TRUE(d.w->areas().history_steps.apply_undo().value_or(false));
+    ASSERT_TRUE(d.undo());
     EXPECT_TRUE(d.nodes().empty()) << "one undo takes the whole creation back";
   }
 }
 
 // With the document's snap to pixel on, whatever a drawing tool makes lands
 // on whole units at a zoom where the pointer's points fall between them,
-// zoomed in or out: its position, its stored size and every point of its
-// path. With it off the same drags keep the pointer's fractions.
+// zoomed in or out: its position, the size it is asked at (a shape's, a
+// frame's, a dragged text's box) and every point of its path. With it off
+// the same drags keep the pointer's fractions.
 TEST(CreateDrag, SnappedToPixelsEveryToolDrawsOnWholeUnitsAtAnyZoom) {
   const auto is_whole = [](float v) { return std::isfinite(v) && std::round(v) == v; };
   struct Case {
@@ -251,19 +306,14 @@ TEST(CreateDrag, SnappedToPixelsEveryToolDrawsOnWholeUnitsAtAnyZoom) {
     for (const bool snapped : {true, false}) {
       for (const Case& c : cases) {
         SCOPED_TRACE(fmt::format("{} at zoom {}, snap to pixel {}", c.name, zoom, snapped));
-        Drawing d;
-        Testing::set_view(*d.w, {{400.3F, 300.7F}, {800, 600}, zoom}, 1.0);
-        if (snapped) {
-          const florn::protocol::Edit on{florn::protocol::Edit::DocumentGrid{std::nullopt, true}};
-          ASSERT_FALSE(d.w->areas().edit_verbs.apply_edit(on)->refusal());
-        }
+        Drawing d({400.3F, 300.7F}, zoom, snapped);
         d.tool(c.tool);
         d.modifiers(c.modifiers);
         if (c.tool == Tool::Pen) {
           d.click(217, 131);
           d.click(523, 139);
           d.click(371, 457);
-          d.key(shell::NamedKey::enter);
+          d.finish_path();
         } else {
           d.drag({217, 131}, {523, 342});
         }
@@ -271,11 +321,10 @@ TEST(CreateDrag, SnappedToPixelsEveryToolDrawsOnWholeUnitsAtAnyZoom) {
         ASSERT_EQ(d.nodes().size(), 1U);
         const domain::Node& made = d.last();
         std::vector<float> numbers{made.transform.translation.x, made.transform.translation.y};
-        // A shape's size, or the points of a path without one (a shape's
-        // outline is made from its size).
-        const std::optional<base::Vec2> size = made.data.stored_size();
-        if (size) numbers.insert(numbers.end(), {size->x, size->y});
-        if (const auto* path = size ? nullptr : made.data.get_if<domain::Path>()) {
+        for (const auto& shape : d.asked<Edit::NewShape>()) numbers.insert(numbers.end(), {shape.width, shape.height});
+        for (const auto& frame : d.asked<Edit::NewFrame>()) numbers.insert(numbers.end(), {frame.width, frame.height});
+        for (const auto& box : d.asked<Edit::Resize>()) numbers.insert(numbers.end(), {box.width, box.height});
+        if (const auto* path = made.data.get_if<domain::Path>()) {
           for (const domain::Subpath& subpath : path->subpaths) {
             numbers.insert(numbers.end(), {subpath.start.x, subpath.start.y});
             for (const domain::Segment& segment : subpath.segments) {
@@ -283,6 +332,7 @@ TEST(CreateDrag, SnappedToPixelsEveryToolDrawsOnWholeUnitsAtAnyZoom) {
             }
           }
         }
+        ASSERT_GT(numbers.size(), 2U) << "a size or a path's points";
         const bool all_whole = std::ranges::all_of(numbers, is_whole);
         EXPECT_EQ(all_whole, snapped) << fmt::format("{}", fmt::join(numbers, ", "));
       }
@@ -290,61 +340,69 @@ TEST(CreateDrag, SnappedToPixelsEveryToolDrawsOnWholeUnitsAtAnyZoom) {
   }
 }
 
+// What each tool asks for on an empty page, drawn or clicked by the
+// pointer: a rectangle a path filled #D9D9D9 with no stroke, the other
+// closed shapes and a line the shape itself, which the edit road fills
+// #D9D9D9 or strokes 1 point of #000000 (its own test, in either
+// appearance); a pen path one 1-point #000000 stroke and no fill. The tools
+// are handed no palette, so the appearance plays no part in what they ask.
 TEST(CreateDrag, DrawnShapesAreFilledLightGreyAndLinesAndPenPathsStrokedBlackInEitherAppearance) {
-  // What each tool leaves on an empty page, drawn or clicked by the pointer,
-  // with the editor light or dark: a closed shape one #D9D9D9 fill and no
-  // stroke, so that it shows on a new frame's white; a line or a pen path
-  // one 1-point #000000 stroke and no fill.
   const domain::Rgba grey{217.0F / 255.0F, 217.0F / 255.0F, 217.0F / 255.0F, 1.0F};
   const domain::Rgba black{0.0F, 0.0F, 0.0F, 1.0F};
   struct Case {
     const char* name;
     Tool tool;
     bool click;
-    bool filled;
+    std::optional<domain::Shape> shape;  // none: a path is asked for
   };
   const Case cases[] = {
-      {"rectangle drag", Tool::Rectangle, false, true}, {"rectangle click", Tool::Rectangle, true, true},
-      {"ellipse drag", Tool::Ellipse, false, true},     {"ellipse click", Tool::Ellipse, true, true},
-      {"polygon drag", Tool::Polygon, false, true},     {"star click", Tool::Star, true, true},
-      {"line drag", Tool::Line, false, false},          {"line click", Tool::Line, true, false},
-      {"pen path", Tool::Pen, false, false},
+      {"rectangle drag", Tool::Rectangle, false, std::nullopt},
+      {"rectangle click", Tool::Rectangle, true, std::nullopt},
+      {"ellipse drag", Tool::Ellipse, false, domain::Shape{domain::Shape::Ellipse{}}},
+      {"ellipse click", Tool::Ellipse, true, domain::Shape{domain::Shape::Ellipse{}}},
+      {"polygon drag", Tool::Polygon, false, domain::Shape{domain::Shape::Polygon{3}}},
+      {"star click", Tool::Star, true, domain::Shape{domain::Shape::Star{5, 0.382F}}},
+      {"line drag", Tool::Line, false, domain::Shape{domain::Shape::Line{}}},
+      {"line click", Tool::Line, true, domain::Shape{domain::Shape::Line{}}},
+      {"pen path", Tool::Pen, false, std::nullopt},
   };
-  for (const bool dark : {false, true}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(::testing::Message() << c.name << (dark ? ", dark" : ", light"));
-      Drawing d;
-      const florn::application::ThemeChoice theme{dark ? florn::application::ThemeChoice::Value::Dark
-                                                       : florn::application::ThemeChoice::Value::Light};
-      d.w->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SetTheme{theme}});
-      ASSERT_EQ(florn::renderer::window::is_dark(d.w->palette()), dark);
-      d.tool(c.tool);
-      if (c.tool == Tool::Pen) {
-        d.click(100, 100);
-        d.click(200, 140);
-        d.key(shell::NamedKey::enter);
-      } else if (c.click) {
-        d.click(100, 100);
-      } else {
-        d.drag({100, 100}, {180, 160});
-      }
-      ASSERT_EQ(d.nodes().size(), 1U);
-      const auto* path = d.last().data.get_if<domain::Path>();
-      ASSERT_NE(path, nullptr);
-      if (c.filled) {
-        EXPECT_EQ(path->fill, domain::Paint::one(grey));
-        EXPECT_TRUE(path->strokes.empty());
-      } else {
-        EXPECT_TRUE(path->fill.empty());
-        ASSERT_EQ(path->strokes.size(), 1U);
-        EXPECT_EQ(path->strokes.front(), domain::Stroke::solid(black, 1.0F));
-      }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drawing d;
+    d.tool(c.tool);
+    if (c.tool == Tool::Pen) {
+      d.click(100, 100);
+      d.click(200, 140);
+      d.finish_path();
+    } else if (c.click) {
+      d.click(100, 100);
+    } else {
+      d.drag({100, 100}, {180, 160});
+    }
+    ASSERT_EQ(d.nodes().size(), 1U);
+    if (c.shape) {
+      const auto shapes = d.asked<Edit::NewShape>();
+      ASSERT_EQ(shapes.size(), 1U);
+      EXPECT_EQ(shapes.front().shape, *c.shape);
+      EXPECT_TRUE(d.asked<Edit::NewPath>().empty());
+      continue;
+    }
+    const auto paths = d.asked<Edit::NewPath>();
+    ASSERT_EQ(paths.size(), 1U);
+    if (c.tool == Tool::Rectangle) {
+      EXPECT_EQ(paths.front().fill, grey);
+      EXPECT_FALSE(paths.front().stroke.has_value());
+    } else {
+      EXPECT_FALSE(paths.front().fill.has_value());
+      ASSERT_TRUE(paths.front().stroke.has_value());
+      EXPECT_EQ(*paths.front().stroke, (Edit::Outline{1.0F, black}));
     }
   }
 }
 
 // A text drawn by dragging keeps the box it was dragged to, fixed; a text
-// clicked in place follows its words (auto width). Either is one undo step.
+// clicked in place follows its words (auto width, as the edit road makes a
+// new text). Either is one undo step.
 TEST(CreateDrag, ATextDragFixesItsBoxToTheDraggedSizeWhereAClickKeepsAutoWidth) {
   for (const bool dragged : {true, false}) {
     SCOPED_TRACE(dragged ? "a 200 × 60 drag" : "a click");
@@ -352,29 +410,43 @@ TEST(CreateDrag, ATextDragFixesItsBoxToTheDraggedSizeWhereAClickKeepsAutoWidth) 
     d.tool(Tool::Text);
     d.drag({100, 100}, dragged ? base::Vec2{300, 160} : base::Vec2{100, 100});
     ASSERT_EQ(d.nodes().size(), 1U);
-    const auto* text = d.last().data.get_if<domain::Text>();
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->resize, dragged ? domain::TextResize::Fixed : domain::TextResize::AutoWidth);
+    const domain::NodeId made = d.last().id;
+    ASSERT_NE(d.last().data.get_if<domain::Text>(), nullptr);
+    const auto styles = d.asked<Edit::TextStyle>();
+    const auto boxes = d.asked<Edit::Resize>();
     if (dragged) {
-      EXPECT_EQ(text->size, (base::Vec2{200, 60}));
+      ASSERT_EQ(styles.size(), 1U);
+      EXPECT_EQ(styles.front().node, made);
+      EXPECT_EQ(styles.front().paragraph.resize, domain::TextResize::Fixed);
+      ASSERT_EQ(boxes.size(), 1U);
+      EXPECT_EQ(boxes.front(), (Edit::Resize{made, 200, 60}));
+    } else {
+      EXPECT_TRUE(styles.empty()) << "a clicked text keeps the new text's auto width";
+      EXPECT_TRUE(boxes.empty());
     }
     EXPECT_EQ(d.last().transform.translation.x, 100.0F);
-    EXPECT_EQ(d.w->context().session.history().undo_entries().size(), 1U) << "the text and its box are one step";
-    EXPECT_NE(d.w->areas().text_entry.entry(), nullptr) << "the new text is typed into";
-    ASSERT_TRUE(d.w->areas().history_steps.apply_undo().value_or(false));
+    EXPECT_EQ(d.steps(), 1U) << "the text and its box are one step";
+    EXPECT_EQ(d.host.typed_into, std::vector{made}) << "the new text is typed into";
+    ASSERT_TRUE(d.undo());
     EXPECT_TRUE(d.nodes().empty());
   }
 }
 
+// The edit road refuses a node placed past its coordinate limit (its own
+// test); the tool asked for one there and takes the refusal back.
 TEST(CreateDrag, ARefusedCreationLeavesTheUndoListAndTheTool) {
   // So far from the origin that no new node may be placed there.
   Drawing d({1.0e9F, 1.0e9F});
+  d.host.edit_refusal = "x is outside the coordinate limit";
   d.tool(Tool::Rectangle);
   d.click(200, 150);
+  const auto asked = d.asked<Edit::NewPath>();
+  ASSERT_EQ(asked.size(), 1U);
+  EXPECT_GT(asked.front().x, 9.0e8F) << "asked for where the pointer is";
   EXPECT_TRUE(d.nodes().empty());
-  EXPECT_TRUE(d.w->context().session.history().undo_entries().empty());
-  EXPECT_FALSE(d.w->context().session.gesture().has_value()) << "the creation's gesture is aborted";
-  EXPECT_EQ(d.w->tool(), Tool::Rectangle);
+  EXPECT_EQ(d.steps(), 0U);
+  EXPECT_FALSE(d.host.gesture()) << "the creation's gesture is aborted";
+  EXPECT_EQ(d.host.tool, Tool::Rectangle);
 }
 
 TEST(PenTool, ThreeCornersAndEnterMakeTwoLinesClosingAddsNoneAndOneUndoTakesThePath) {
@@ -386,11 +458,11 @@ TEST(PenTool, ThreeCornersAndEnterMakeTwoLinesClosingAddsNoneAndOneUndoTakesTheP
     d.click(200, 100);
     d.click(200, 200);
     ASSERT_EQ(d.nodes().size(), 1U) << "the path exists from its second anchor on";
-    EXPECT_TRUE(d.w->context().session.history().undo_entries().empty()) << "nothing is recorded before the path ends";
+    EXPECT_EQ(d.steps(), 0U) << "nothing is recorded before the path ends";
     if (close) {
       d.click(104, 103);  // 5 points from the first anchor
     } else {
-      d.key(shell::NamedKey::enter);
+      d.finish_path();
     }
     ASSERT_EQ(d.nodes().size(), 1U);
     const auto* path = d.last().data.get_if<domain::Path>();
@@ -402,10 +474,10 @@ TEST(PenTool, ThreeCornersAndEnterMakeTwoLinesClosingAddsNoneAndOneUndoTakesTheP
     for (const auto& segment : lines.segments) {
       EXPECT_TRUE(std::holds_alternative<domain::Segment::Line>(segment.kind));
     }
-    EXPECT_EQ(d.w->tool(), Tool::Select);
-    EXPECT_EQ(d.w->context().session.selection(), std::vector{d.last().id});
-    EXPECT_EQ(d.w->context().session.history().undo_entries().size(), 1U);
-    ASSERT_TRUE(d.w->areas().history_steps.apply_undo().value_or(false));
+    EXPECT_EQ(d.host.tool, Tool::Select);
+    EXPECT_EQ(d.host.selection(), std::vector{d.last().id});
+    EXPECT_EQ(d.steps(), 1U);
+    ASSERT_TRUE(d.undo());
     EXPECT_TRUE(d.nodes().empty());
   }
 }
@@ -429,9 +501,10 @@ TEST(PenTool, ThePathBendsWhileTheHandleIsDraggedNotOnlyAtTheRelease) {
     ASSERT_NE(bent, nullptr) << "the segment is a curve while the button is down";
     EXPECT_EQ(bent->control2, (base::Vec2{200 - (x - 200), 70})) << "its incoming control mirrors the pointer";
   }
+  EXPECT_EQ(d.steps(), 0U);
   d.release();
-  d.key(shell::NamedKey::enter);
-  EXPECT_EQ(d.w->context().session.history().undo_entries().size(), 1U);
+  d.finish_path();
+  EXPECT_EQ(d.steps(), 1U);
 }
 
 TEST(PenTool, ADraggedHandleMakesBothNeighboursCubicAndEscapeFinishesThePath) {
@@ -440,7 +513,7 @@ TEST(PenTool, ADraggedHandleMakesBothNeighboursCubicAndEscapeFinishesThePath) {
   d.click(100, 100);
   d.drag({200, 100}, {210, 100});  // the middle anchor gets the handle (10, 0)
   d.click(300, 100);
-  d.key(shell::NamedKey::escape);
+  d.finish_path();  // Escape, as the key handling answers it with a path under way
   ASSERT_EQ(d.nodes().size(), 1U);
   const auto* path = d.last().data.get_if<domain::Path>();
   ASSERT_NE(path, nullptr);
@@ -452,8 +525,8 @@ TEST(PenTool, ADraggedHandleMakesBothNeighboursCubicAndEscapeFinishesThePath) {
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(before->control2, (base::Vec2{190, 100}));
   EXPECT_EQ(after->control1, (base::Vec2{210, 100}));
-  EXPECT_FALSE(d.w->context().session.gesture().has_value()) << "Escape ends the path";
-  EXPECT_EQ(d.w->tool(), Tool::Select);
+  EXPECT_FALSE(d.host.gesture()) << "Escape ends the path";
+  EXPECT_EQ(d.host.tool, Tool::Select);
 }
 
 }  // namespace
