@@ -3,6 +3,7 @@
 // deadline ends the run.
 
 #include "editor/agent/text_entry_desk.hpp"
+#include "editor/agent/testing/text_entry_fixture.hpp"
 
 #include <chrono>
 #include <memory>
@@ -32,89 +33,7 @@ namespace fx = scene_draw::testing;
 using protocol::Reply;
 using std::chrono::milliseconds;
 
-// The text "Type" alone on a page, opened; the host takes gestures and the
-// edit road's span replacements straight to the session.
-struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoadStub, PickerSync, DocumentRoadStub {
-  Desk() : editor(page()) {
-    editor.camera = camera::Camera2d{{400, 300}, {800, 600}, 1.0F};
-    editor.session.put_open_scene(scene);
-    editor.clock.hold_at(start);
-  }
-  domain::Document page() {
-    fx::SceneFixture fixture;
-    text = fixture.add(fx::at(fx::text("Type", 24), 100, 100));
-    scene = fixture.scene.id();
-    domain::Document document = domain::Document::untitled();
-    document.add_scene(fixture.scene);
-    return document;
-  }
-
-  [[nodiscard]] std::expected<void, MutationError> begin_gesture() override {
-    return editor.session.begin_gesture(SessionLocks{});
-  }
-  [[nodiscard]] std::expected<void, MutationError> commit_gesture() override {
-    DocumentChange change;
-    return editor.session.commit_gesture(change);
-  }
-  void set_selection(std::vector<domain::NodeId> nodes) override { editor.session.put_selection(std::move(nodes)); }
-  void sync_colour_picker() override {}
-  void restore_keyboard_focus() override {}
-  void focus_omnibar() override {}
-  protocol::Reply unbound_key(const shell::LogicalKey&) override { return protocol::Reply::refused("unbound"); }
-  [[nodiscard]] Instant window_now() const override { return editor.clock.now(); }
-  [[nodiscard]] std::optional<Reply> apply_edit(protocol::Edit edit) override {
-    auto& spans = std::get<protocol::Edit::TextSpans>(edit.value);
-    auto applied = editor.session.apply_command(
-        domain::command::SetTextSpans{scene, spans.node, std::move(spans.spans)}, SessionLocks{});
-    if (!applied) return Reply::refused("not applied");
-    return Reply{Reply::Ok{}};
-  }
-  void reorder_selection(std::uint8_t /*direction*/) override {}
-
-  // A key pressed `after` the start.
-  bool press(std::string typed, milliseconds after) {
-    shell::events::KeyboardInput key;
-    if (typed == "Backspace") {
-      key.key = shell::NamedKey::backspace;
-    } else {
-      key.key = typed;
-      key.text = typed;
-    }
-    key.pressed = true;
-    key.at = start + after;
-    return desk.key(key);
-  }
-  // A chord as a hand presses it: the modifier key goes down first, and
-  // the key after it carries the modifier.
-  bool chord(shell::NamedKey modifier_key, shell::Modifiers modifiers, std::string typed, milliseconds after) {
-    shell::events::KeyboardInput down;
-    down.key = modifier_key;
-    down.pressed = true;
-    down.modifiers = modifiers;
-    down.at = start + after;
-    if (!desk.key(down)) return false;
-    shell::events::KeyboardInput key = down;
-    key.key = std::move(typed);
-    return desk.key(key);
-  }
-  [[nodiscard]] std::string content() const {
-    return editor.session.document().scene(scene)->node(text)->data.get_if<domain::Text>()->content();
-  }
-  [[nodiscard]] std::size_t steps() const { return editor.session.history().undo_entries().size(); }
-
-  Instant start = Instant{} + std::chrono::hours(1);
-  domain::SceneId scene;
-  domain::NodeId text;
-  ContextFixture editor;
-  PendingJobs work;
-  Playback playback;
-  ComposerPromptStub composer;
-  LayerRows rows{editor.session, editor.outbox, *this};
-  std::shared_ptr<shell::Window> no_window;
-  bool gizmo_drag = false;
-  TextEntryDesk desk{editor.context, work,  playback, *this, *this, rows, composer, *this, *this, *this,
-                     TextEntryWindowState{gizmo_drag, no_window}, *this};
-};
+using Desk = TextEntryFixture;
 
 TEST(TextEntryDesk, ChangesOfOneKindJoinARunUntilAPauseOrAChangeOfKind) {
   struct Case {

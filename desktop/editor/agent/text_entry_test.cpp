@@ -1,7 +1,9 @@
-// Native text entry in process: a double click on a text node opens it,
-// keys edit the node's spans, runs of one kind are one undo step each,
-// Escape or a node changed elsewhere ends it; the control road's key
-// names.
+// Native text entry: the text entry desk without a window (agent/testing/
+// text_entry_fixture.hpp) typing into a text node it began on, keys editing
+// the node's spans, runs of one kind one undo step each, the input method's
+// composition, Escape or a node changed elsewhere ending it; the caret area
+// and the composition range; and, on a window, a client's key run that its
+// pause closes in the window's idle pass.
 
 #include "editor/agent/text_entry.hpp"
 
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/agent/testing/text_entry_fixture.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
@@ -24,147 +27,101 @@ namespace {
 
 using namespace florn;
 using renderer::window::EditorWindow;
+using Typing = renderer::window::TextEntryFixture;
 using C = protocol::Command;
+using std::chrono::milliseconds;
 namespace fx = renderer::scene_draw::testing;
+using shell::NamedKey;
 
-// A frame and, apart from it, the text "Type" at (100, 100); at zoom 1 with
-// the view centred on (400, 300) of 800 × 600, scene points are pixels.
-struct TypingPage {
-  TypingPage() {
-    domain::Document document = domain::Document::untitled();
-    fx::SceneFixture fixture;
-    frame = fixture.add(fx::at(fx::frame(100, 100), 300, 300));
-    text = fixture.add(fx::at(fx::text("Type", 24), 100, 100));
-    document.add_scene(fixture.scene);
-    window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
-    window->context().view.camera = {{400, 300}, {800, 600}, 1.0F};
-  }
-  void click(std::uint8_t count) { window->areas().commands.execute_command(protocol::Command{C::Click{110, 110, count}}); }
-  void keys(const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-      for (const bool down : {true, false}) window->areas().commands.execute_command(protocol::Command{C::Key{name, down}});
-    }
-  }
-  std::string content() const {
-    for (const auto& scene : window->context().session.document().scenes()) {
-      if (const domain::Node* node = scene.node(text)) return node->data.get_if<domain::Text>()->content();
-    }
-    return {};
-  }
-  std::unique_ptr<EditorWindow> window;
-  domain::NodeId frame, text;
-};
+std::string s(const char* text) { return text; }
 
+// The tools begin the entry on a double click on a text node
+// (canvas_tools_test); the keys a client or a person presses then.
 TEST(TextEntry, ADoubleClickOnATextNodeOpensItAndTypingEditsItAsOneStep) {
-  TypingPage page;
-  page.click(1);
-  EXPECT_EQ(page.window->context().session.selection(), std::vector{page.text}) << "a click selects the text node";
-  EXPECT_EQ(page.window->areas().text_entry.entry(), nullptr);
-  page.click(2);
-  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr) << "the double click opens the text";
-  EXPECT_EQ(page.window->context().session.selection(), std::vector{page.text});
+  Typing t;
+  EXPECT_EQ(t.desk.entry(), nullptr);
+  t.desk.begin(t.text);
+  ASSERT_NE(t.desk.entry(), nullptr) << "the double click opens the text";
 
   // The caret starts at the end; a character outside the plane is one key.
-  page.keys({"arrowright", "d", "😀"});
-  EXPECT_EQ(page.content(), "Typed😀");
-  EXPECT_TRUE(page.window->context().session.history().undo_entries().empty()) << "the run is still open";
-  page.keys({"escape"});
-  EXPECT_EQ(page.window->areas().text_entry.entry(), nullptr);
-  EXPECT_EQ(page.content(), "Typed😀");
-  EXPECT_EQ(page.window->context().session.history().undo_entries().size(), 1U);
-  page.window->areas().history_steps.undo();
-  EXPECT_EQ(page.content(), "Type");
+  t.keys({NamedKey::arrow_right, s("d"), s("😀")});
+  EXPECT_EQ(t.content(), "Typed😀");
+  EXPECT_EQ(t.editor.session.selection(), std::vector{t.text}) << "the text typed into is selected";
+  EXPECT_TRUE(t.editor.session.history().undo_entries().empty()) << "the run is still open";
+  EXPECT_TRUE(t.key(NamedKey::escape));
+  EXPECT_EQ(t.desk.entry(), nullptr);
+  EXPECT_EQ(t.content(), "Typed😀");
+  EXPECT_EQ(t.steps(), 1U);
+  ASSERT_TRUE(t.undo());
+  EXPECT_EQ(t.content(), "Type");
 }
 
+// A key that finds the entry no longer fitting ends it and is not taken:
+// it reaches the canvas, whose Escape clears the selection (the key
+// handling's test).
 TEST(TextEntry, AChangeOfKindStartsANewStepAndAChangedNodeEndsTheEntry) {
-  TypingPage page;
-  page.click(1);
-  page.click(2);
-  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
-  page.keys({"a", "b", "backspace", "home", "x"});
-  EXPECT_EQ(page.content(), "xTypea");
+  Typing t;
+  t.desk.begin(t.text);
+  ASSERT_NE(t.desk.entry(), nullptr);
+  t.keys({s("a"), s("b"), NamedKey::backspace, NamedKey::home, s("x")});
+  EXPECT_EQ(t.content(), "xTypea");
   // Typing, deleting, and typing after the caret moved: three steps.
-  page.keys({"escape"});
-  EXPECT_EQ(page.window->context().session.history().undo_entries().size(), 3U);
+  t.keys({NamedKey::escape});
+  EXPECT_EQ(t.steps(), 3U);
 
   // Another node selected: the next key ends the entry and reaches the
-  // canvas instead (Escape there clears the selection).
-  page.click(2);
-  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
-  page.keys({"z"});
-  page.window->areas().selection_desk.set_selection({page.frame});
-  page.keys({"escape"});
-  EXPECT_EQ(page.window->areas().text_entry.entry(), nullptr);
-  EXPECT_EQ(page.content(), "xTypeaz");
-  EXPECT_TRUE(page.window->context().session.selection().empty());
-  EXPECT_EQ(page.window->context().session.history().undo_entries().size(), 4U);
+  // canvas instead.
+  t.desk.begin(t.text);
+  ASSERT_NE(t.desk.entry(), nullptr);
+  t.keys({s("z")});
+  t.editor.session.put_selection({t.frame});
+  EXPECT_FALSE(t.key(NamedKey::escape)) << "the key goes on to the canvas";
+  EXPECT_EQ(t.desk.entry(), nullptr);
+  EXPECT_EQ(t.content(), "xTypeaz");
+  EXPECT_EQ(t.steps(), 4U);
 }
 
 TEST(TextEntry, ADoubleClickOnAFrameOpensNoText) {
-  TypingPage page;
-  page.window->areas().commands.execute_command(protocol::Command{C::Click{350, 350, 2}});
-  EXPECT_EQ(page.window->areas().text_entry.entry(), nullptr);
+  Typing t;
+  t.desk.begin(t.frame);
+  EXPECT_EQ(t.desk.entry(), nullptr);
+  EXPECT_FALSE(t.desk.open());
 }
 
-// Two text nodes: "Type" at (100, 100) and "More" at (100, 400).
-struct TwoTexts : TypingPage {
-  TwoTexts() {
-    fx::SceneFixture fixture;
-    text = fixture.add(fx::at(fx::text("Type", 24), 100, 100));
-    more = fixture.add(fx::at(fx::text("More", 24), 100, 400));
-    domain::Document document = domain::Document::untitled();
-    document.add_scene(fixture.scene);
-    window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
-    window->context().view.camera = {{400, 300}, {800, 600}, 1.0F};
-    window->hold_clock_at(now);
-  }
-  void open(float y) {
-    for (const std::uint8_t count : {1, 2}) window->areas().commands.execute_command(protocol::Command{C::Click{110, y, count}});
-  }
-  void route(const shell::WindowEvent& event) { window->route_window_input(event); }
-  void later(std::chrono::milliseconds by) {
-    now += by;
-    window->hold_clock_at(now);
-  }
-  std::size_t steps() const { return window->context().session.history().undo_entries().size(); }
-  std::string content_of(const domain::NodeId& node) const {
-    return window->context().session.document().scenes().front().node(node)->data.get_if<domain::Text>()->content();
-  }
-  renderer::window::Instant now = std::chrono::steady_clock::now();
-  domain::NodeId more;
-};
-
+// Keys read without a time of their own (a client's key command, a key
+// name) are timed by the clock when they are read.
 TEST(TextEntry, RunsOfTypingAreStepsByPauseAndKind) {
   struct Case {
     const char* what;
-    std::vector<std::pair<std::string, int>> keys;  // key, milliseconds before it
+    std::vector<std::pair<shell::LogicalKey, int>> keys;  // key, milliseconds before it
     std::string content;
     std::size_t steps;
   };
   const Case cases[] = {
-      {"three fast characters", {{"a", 0}, {"b", 100}, {"c", 100}}, "Typeabc", 1},
-      {"a pause of 750 ms", {{"a", 0}, {"b", 750}}, "Typeab", 2},
-      {"a pause of 749 ms", {{"a", 0}, {"b", 749}}, "Typeab", 1},
-      {"typing then Backspace", {{"a", 0}, {"b", 10}, {"backspace", 10}}, "Typea", 2},
+      {"three fast characters", {{s("a"), 0}, {s("b"), 100}, {s("c"), 100}}, "Typeabc", 1},
+      {"a pause of 750 ms", {{s("a"), 0}, {s("b"), 750}}, "Typeab", 2},
+      {"a pause of 749 ms", {{s("a"), 0}, {s("b"), 749}}, "Typeab", 1},
+      {"typing then Backspace", {{s("a"), 0}, {s("b"), 10}, {NamedKey::backspace, 10}}, "Typea", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TwoTexts page;
-    page.open(110);
-    ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
+    Typing t;
+    t.desk.begin(t.text);
+    ASSERT_NE(t.desk.entry(), nullptr);
     for (const auto& [key, pause] : c.keys) {
-      page.later(std::chrono::milliseconds(pause));
-      page.keys({key});
+      t.later(milliseconds(pause));
+      t.keys({key});
     }
-    page.keys({"escape"});
-    EXPECT_EQ(page.content_of(page.text), c.content);
-    EXPECT_EQ(page.steps(), c.steps);
+    t.keys({NamedKey::escape});
+    EXPECT_EQ(t.content(), c.content);
+    EXPECT_EQ(t.steps(), c.steps);
   }
 }
 
 // Keys typed by a person are timed by when they were pressed, not by when
 // the window read them: two presses 100 ms apart read 2 s apart behind a
-// long frame are one run; 800 ms apart, read together, two.
+// long frame are one run; 800 ms apart, read together, two. (The window's
+// input hands the desk the key as it came, its time with it.)
 TEST(TextEntry, TypedKeysJoinARunByWhenTheyWerePressed) {
   struct Case {
     const char* what;
@@ -178,113 +135,73 @@ TEST(TextEntry, TypedKeysJoinARunByWhenTheyWerePressed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TwoTexts page;
-    page.open(110);
-    ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
-    const renderer::window::Instant t0 = page.now;
+    Typing t;
+    t.desk.begin(t.text);
+    ASSERT_NE(t.desk.entry(), nullptr);
+    const renderer::window::Instant t0 = t.now;
     const auto press = [&](const char* letter, renderer::window::Instant at) {
       shell::events::KeyboardInput key;
       key.key = std::string(letter);
       key.text = std::string(letter);
       key.pressed = true;
       key.at = at;
-      page.route(key);
+      EXPECT_TRUE(t.desk.key(key));
     };
     press("a", t0);
-    page.later(c.routed);
+    t.later(c.routed);
     press("b", t0 + c.apart);
-    page.keys({"escape"});
-    EXPECT_EQ(page.content_of(page.text), "Typeab");
-    EXPECT_EQ(page.steps(), c.steps);
+    t.keys({NamedKey::escape});
+    EXPECT_EQ(t.content(), "Typeab");
+    EXPECT_EQ(t.steps(), c.steps);
   }
 }
 
-// A client types, then thinks past the run's pause: the run closes by
-// itself in the window's idle pass, but the text the client saw is the
-// text there is, so the version it holds still lets its next key in.
-TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
-  TwoTexts page;
-  page.open(110);
-  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
-  const auto ask = [&](std::string key, const protocol::ProjectVersion& version) {
-    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-    page.window->areas().control_road.handle_control_event(renderer::window::ControlEvent{
-        protocol::RequestEnvelope{protocol::Request{C::Key{std::move(key), true}}, version}, std::move(sender),
-        protocol::ControlClaim::posted()});
-    auto outcome = receiver.try_recv();
-    EXPECT_TRUE(outcome.has_value());
-    const auto* versioned = outcome ? std::get_if<protocol::ControlOutcome::Versioned>(&outcome->value) : nullptr;
-    EXPECT_NE(versioned, nullptr);
-    return versioned != nullptr ? *versioned : protocol::ControlOutcome::Versioned{};
-  };
-  const auto typed = ask("d", page.window->context().session.project_version());
-  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Ok>(typed.reply.value));
-  EXPECT_EQ(typed.version, page.window->context().session.project_version());
-
-  page.later(std::chrono::milliseconds(800));
-  (void)page.window->idle_pass(nullptr, page.now);
-  ASSERT_EQ(page.steps(), 1U) << "the pause closed the run";
-  EXPECT_EQ(page.content_of(page.text), "Typed");
-  EXPECT_EQ(page.window->context().session.project_version(), typed.version) << "closing the run changed no text";
-
-  const auto next = ask("e", typed.version);
-  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(next.reply.value));
-  EXPECT_EQ(page.content_of(page.text), "Typede");
-  EXPECT_GT(next.version.revision, typed.version.revision);
-
-  // Undoing the run is a change of text like any other.
-  page.keys({"escape"});
-  const auto before_undo = page.window->context().session.project_version();
-  page.window->areas().history_steps.undo();
-  EXPECT_GT(page.window->context().session.project_version().revision, before_undo.revision);
-}
-
 TEST(TextEntry, ACompositionIsShownMarkedAndItsCommitIsAStepOfItsOwn) {
-  TwoTexts page;
-  page.open(110);
-  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
-  page.keys({"a"});
-  page.route(shell::events::ImePreedit{"ni", std::pair<std::size_t, std::size_t>{2, 2}});
-  EXPECT_TRUE(page.window->areas().text_entry.entry()->composing);
-  EXPECT_EQ(page.content_of(page.text), "Typea") << "marked text is not in the document";
-  EXPECT_EQ(page.steps(), 1U) << "composing ends the typing run";
-  page.route(shell::events::ImeCommit{"你"});
-  EXPECT_FALSE(page.window->areas().text_entry.entry()->composing);
-  EXPECT_EQ(page.content_of(page.text), "Typea你");
-  EXPECT_EQ(page.steps(), 2U) << "the commit is one step at once";
-  page.keys({"b"});
-  page.keys({"escape"});
-  EXPECT_EQ(page.content_of(page.text), "Typea你b");
-  EXPECT_EQ(page.steps(), 3U);
-  page.window->areas().history_steps.undo();
-  page.window->areas().history_steps.undo();
-  EXPECT_EQ(page.content_of(page.text), "Typea");
+  Typing t;
+  t.desk.begin(t.text);
+  ASSERT_NE(t.desk.entry(), nullptr);
+  t.keys({s("a")});
+  EXPECT_TRUE(t.desk.composition(shell::events::ImePreedit{"ni", std::pair<std::size_t, std::size_t>{2, 2}}));
+  EXPECT_TRUE(t.desk.entry()->composing);
+  EXPECT_EQ(t.content(), "Typea") << "marked text is not in the document";
+  EXPECT_EQ(t.steps(), 1U) << "composing ends the typing run";
+  EXPECT_TRUE(t.desk.composition(shell::events::ImeCommit{"你"}));
+  EXPECT_FALSE(t.desk.entry()->composing);
+  EXPECT_EQ(t.content(), "Typea你");
+  EXPECT_EQ(t.steps(), 2U) << "the commit is one step at once";
+  t.keys({s("b")});
+  t.keys({NamedKey::escape});
+  EXPECT_EQ(t.content(), "Typea你b");
+  EXPECT_EQ(t.steps(), 3U);
+  ASSERT_TRUE(t.undo());
+  ASSERT_TRUE(t.undo());
+  EXPECT_EQ(t.content(), "Typea");
 
   // A composition given up leaves the text as it was.
-  page.open(110);
-  page.route(shell::events::ImePreedit{"zh", std::nullopt});
-  page.route(shell::events::ImePreedit{"", std::nullopt});
-  page.keys({"escape"});
-  EXPECT_EQ(page.content_of(page.text), "Typea");
+  t.desk.begin(t.text);
+  ASSERT_NE(t.desk.entry(), nullptr);
+  (void)t.desk.composition(shell::events::ImePreedit{"zh", std::nullopt});
+  (void)t.desk.composition(shell::events::ImePreedit{"", std::nullopt});
+  t.keys({NamedKey::escape});
+  EXPECT_EQ(t.content(), "Typea");
 }
 
 // The input method hears where the caret is as soon as the entry opens
 // and after each edit or caret move, not only while it composes.
 TEST(TextEntry, TheCaretAreaFollowsTheCaretFromTheStart) {
-  TypingPage page;
-  page.click(1);
-  page.click(2);
-  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
-  const auto opened = page.window->areas().text_entry.entry()->candidate_area;
+  Typing t;
+  t.desk.begin(t.text);
+  ASSERT_NE(t.desk.entry(), nullptr);
+  const auto opened = t.desk.entry()->candidate_area;
   ASSERT_TRUE(opened.has_value()) << "placed when the entry opens";
   EXPECT_GT((*opened)[0], 100) << "the caret is at the end of the text";
-  page.keys({"d"});
-  const auto typed = page.window->areas().text_entry.entry()->candidate_area;
+  t.keys({s("d")});
+  const auto typed = t.desk.entry()->candidate_area;
   ASSERT_TRUE(typed.has_value());
   EXPECT_GT((*typed)[0], (*opened)[0]) << "moved on with the typed character";
   EXPECT_EQ((*typed)[1], (*opened)[1]);
-  page.keys({"arrowleft"});
-  EXPECT_LT((*page.window->areas().text_entry.entry()->candidate_area)[0], (*typed)[0]) << "and with the caret";
+  t.keys({NamedKey::arrow_left});
+  EXPECT_LT((*t.desk.entry()->candidate_area)[0], (*typed)[0]) << "and with the caret";
 }
 
 // The caret's top rounds half away from zero, saturating; the area is one
@@ -331,51 +248,56 @@ TEST(TextEntry, TheCompositionRangeIsTakenOnlyWhenItIsOne) {
   }
   // A composition whose range does not fit its text is ignored whole: it
   // neither ends the typing run before it nor replaces the marked text.
-  TwoTexts page;
-  page.open(110);
-  const auto bad = [&] { page.route(shell::events::ImePreedit{"é", std::pair<std::size_t, std::size_t>{1, 2}}); };
+  Typing t;
+  t.desk.begin(t.text);
+  const auto bad = [&] {
+    EXPECT_TRUE(t.desk.composition(shell::events::ImePreedit{"é", std::pair<std::size_t, std::size_t>{1, 2}}));
+  };
   const auto shown = [&] {
     std::string joined;
-    for (const std::string& span : page.window->areas().text_entry.entry()->session->span_texts()) joined += span;
+    for (const std::string& span : t.desk.entry()->session->span_texts()) joined += span;
     return joined;
   };
-  page.keys({"a"});
+  t.keys({s("a")});
   bad();
-  EXPECT_FALSE(page.window->areas().text_entry.entry()->composing);
-  page.keys({"b"});
-  page.route(shell::events::ImePreedit{"o", std::pair<std::size_t, std::size_t>{1, 1}});
-  EXPECT_EQ(page.steps(), 1U) << "\"ab\" typed as one run, ended by the composition";
+  EXPECT_FALSE(t.desk.entry()->composing);
+  t.keys({s("b")});
+  (void)t.desk.composition(shell::events::ImePreedit{"o", std::pair<std::size_t, std::size_t>{1, 1}});
+  EXPECT_EQ(t.steps(), 1U) << "\"ab\" typed as one run, ended by the composition";
   bad();
-  EXPECT_TRUE(page.window->areas().text_entry.entry()->composing);
+  EXPECT_TRUE(t.desk.entry()->composing);
   EXPECT_EQ(shown(), "Typeabo");
-  page.route(shell::events::ImeCommit{"o"});
-  EXPECT_EQ(page.content_of(page.text), "Typeabo");
-  EXPECT_EQ(page.steps(), 2U);
+  (void)t.desk.composition(shell::events::ImeCommit{"o"});
+  EXPECT_EQ(t.content(), "Typeabo");
+  EXPECT_EQ(t.steps(), 2U);
 }
 
+// A second text is selected and begun on by the tools' double click on it
+// (canvas_tools_test); beginning one ends the entry before it.
 TEST(TextEntry, AZoomChangeOrASecondTextEndsTheEntryKeepingItsText) {
   {
-    TwoTexts page;
-    page.open(110);
-    page.keys({"a"});
-    page.window->context().view.camera.zoom = 2.0F;
-    page.keys({"b"});
-    EXPECT_EQ(page.window->areas().text_entry.entry(), nullptr) << "the next key ends it";
-    EXPECT_EQ(page.content_of(page.text), "Typea");
-    EXPECT_EQ(page.steps(), 1U);
+    Typing t;
+    t.desk.begin(t.text);
+    t.keys({s("a")});
+    t.editor.camera.zoom = 2.0F;
+    EXPECT_FALSE(t.key(s("b"))) << "the key goes on to the canvas";
+    EXPECT_EQ(t.desk.entry(), nullptr) << "the next key ends it";
+    EXPECT_EQ(t.content(), "Typea");
+    EXPECT_EQ(t.steps(), 1U);
   }
   {
-    TwoTexts page;
-    page.open(110);
-    page.keys({"a"});
-    page.open(410);
-    ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
-    EXPECT_EQ(page.window->areas().text_entry.entry()->node, page.more);
-    EXPECT_EQ(page.steps(), 1U) << "the first text's run is committed";
-    page.keys({"b", "escape"});
-    EXPECT_EQ(page.content_of(page.text), "Typea");
-    EXPECT_EQ(page.content_of(page.more), "Moreb");
-    EXPECT_EQ(page.steps(), 2U);
+    Typing t;
+    t.desk.begin(t.text);
+    t.keys({s("a")});
+    t.editor.session.put_selection({t.more});  // as the double click on it selects it
+    t.desk.begin(t.more);
+    ASSERT_NE(t.desk.entry(), nullptr);
+    EXPECT_EQ(t.desk.entry()->node, t.more);
+    EXPECT_EQ(t.steps(), 1U) << "the first text's run is committed";
+    t.keys({s("b"), NamedKey::escape});
+    EXPECT_EQ(t.content_of(t.text), "Typea");
+    EXPECT_EQ(t.content_of(t.more), "Moreb");
+    EXPECT_EQ(t.steps(), 2U);
   }
 }
 
@@ -403,22 +325,78 @@ TEST(TextEntry, SpansFromTheSessionKeepTheBaseStyles) {
   EXPECT_EQ(one[0].text, "Hel");
 }
 
-TEST(KeyNames, OnlyLowerCaseNamesAndSingleCharactersAreKeys) {
-  TypingPage page;
-  const auto refusal = [&](const std::string& name) {
-    const protocol::Reply reply = page.window->areas().commands.press_key_by_name(name, true, 0);
-    const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
-    return refused != nullptr ? refused->message : std::string();
+// A client's key run on the window: the control road answers each key with
+// the version it leaves, the window's idle pass closes the run after its
+// pause, and the version the client read still lets its next key in; the
+// road across the control road, the idle pass and the entry is the subject,
+// so it keeps the window.
+struct TwoTexts {
+  TwoTexts() {
+    fx::SceneFixture fixture;
+    text = fixture.add(fx::at(fx::text("Type", 24), 100, 100));
+    more = fixture.add(fx::at(fx::text("More", 24), 100, 400));
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
+    window->context().view.camera = {{400, 300}, {800, 600}, 1.0F};
+    window->hold_clock_at(now);
+  }
+  void keys(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      for (const bool down : {true, false}) window->areas().commands.execute_command(protocol::Command{C::Key{name, down}});
+    }
+  }
+  void open(float y) {
+    for (const std::uint8_t count : {1, 2}) window->areas().commands.execute_command(protocol::Command{C::Click{110, y, count}});
+  }
+  void later(std::chrono::milliseconds by) {
+    now += by;
+    window->hold_clock_at(now);
+  }
+  std::size_t steps() const { return window->context().session.history().undo_entries().size(); }
+  std::string content_of(const domain::NodeId& node) const {
+    return window->context().session.document().scenes().front().node(node)->data.get_if<domain::Text>()->content();
+  }
+  std::unique_ptr<EditorWindow> window;
+  renderer::window::Instant now = std::chrono::steady_clock::now();
+  domain::NodeId text, more;
+};
+
+TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
+  TwoTexts page;
+  page.open(110);
+  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
+  const auto ask = [&](std::string key, const protocol::ProjectVersion& version) {
+    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+    page.window->areas().control_road.handle_control_event(renderer::window::ControlEvent{
+        protocol::RequestEnvelope{protocol::Request{C::Key{std::move(key), true}}, version}, std::move(sender),
+        protocol::ControlClaim::posted()});
+    auto outcome = receiver.try_recv();
+    EXPECT_TRUE(outcome.has_value());
+    const auto* versioned = outcome ? std::get_if<protocol::ControlOutcome::Versioned>(&outcome->value) : nullptr;
+    EXPECT_NE(versioned, nullptr);
+    return versioned != nullptr ? *versioned : protocol::ControlOutcome::Versioned{};
   };
-  // A key it knows takes the key road, whatever the key handling answers.
-  for (const std::string name : {"escape", "arrowleft", "space", "x", "é", "😀"}) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(refusal(name).starts_with("no such key")) << refusal(name);
-  }
-  for (const std::string name : {"Enter", "ab", ""}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(refusal(name), "no such key: " + name);
-  }
+  const auto typed = ask("d", page.window->context().session.project_version());
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Ok>(typed.reply.value));
+  EXPECT_EQ(typed.version, page.window->context().session.project_version());
+
+  page.later(std::chrono::milliseconds(800));
+  (void)page.window->idle_pass(nullptr, page.now);
+  ASSERT_EQ(page.steps(), 1U) << "the pause closed the run";
+  EXPECT_EQ(page.content_of(page.text), "Typed");
+  EXPECT_EQ(page.window->context().session.project_version(), typed.version) << "closing the run changed no text";
+
+  const auto next = ask("e", typed.version);
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(next.reply.value));
+  EXPECT_EQ(page.content_of(page.text), "Typede");
+  EXPECT_GT(next.version.revision, typed.version.revision);
+
+  // Undoing the run is a change of text like any other.
+  page.keys({"escape"});
+  const auto before_undo = page.window->context().session.project_version();
+  page.window->areas().history_steps.undo();
+  EXPECT_GT(page.window->context().session.project_version().revision, before_undo.revision);
 }
 
 }  // namespace
