@@ -90,7 +90,7 @@ TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLogg
   EXPECT_EQ(log.count("abandoned a disconnected controller's drag nodes=2"), 1);
   EXPECT_GT(f.session().revision(), before) << "the rewind is a change like any other";
   EXPECT_TRUE(f.session().dirty());
-  EXPECT_EQ(f.document.changes, 1) << "handed to the document road's fan-out";
+  EXPECT_EQ(f.document.changes.size(), 1U) << "handed to the document road's fan-out";
 }
 
 // Without a recorded drag, a client's leaving abandons the gesture the

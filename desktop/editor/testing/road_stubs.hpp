@@ -3,6 +3,7 @@
 // overrides the calls it watches or answers.
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "editor/events/band_road.hpp"
 #include "editor/documents/document_road.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/documents/selection_road.hpp"
 #include "editor/panels/agent_desk_state.hpp"
 
@@ -81,6 +83,67 @@ struct DocumentRoadStub : DocumentRoad {
   void journal_document() override {}
   [[nodiscard]] protocol::Reply project_context() const override { return protocol::Reply{protocol::Reply::Ok{}}; }
   [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const override { return {}; }
+};
+
+// The document's road over a real session, as the window's road is: each
+// command applied on the session under the locks the test sets, each gesture
+// opened and closed on it; every change it applied or was told of recorded
+// with the hint it came with (the applied ones have none), the refreshes and
+// abandoned gestures counted; the project record with a package locator a
+// read may hide.
+struct SessionDocumentRoad final : DocumentRoadStub {
+  explicit SessionDocumentRoad(DocumentSession& session) : session(session) {}
+
+  DocumentSession& session;
+  SessionLocks locks;
+  std::vector<DocumentChange> changes;
+  std::vector<std::optional<StepHint>> hints;
+  int refreshes = 0;
+  int abandoned = 0;
+
+  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override {
+    auto applied = session.apply_command(std::move(command), locks);
+    if (!applied) return std::unexpected(applied.error());
+    changes.push_back(*applied);
+    hints.emplace_back();
+    return {};
+  }
+  [[nodiscard]] SessionLocks session_locks() const override { return locks; }
+  [[nodiscard]] std::expected<void, MutationError> begin_gesture() override { return session.begin_gesture(locks); }
+  [[nodiscard]] std::expected<void, MutationError> commit_gesture() override {
+    DocumentChange change;
+    auto committed = session.commit_gesture(change);
+    document_changed(change, std::nullopt);
+    return committed;
+  }
+  [[nodiscard]] std::expected<void, MutationError> abort_gesture() override {
+    DocumentChange change;
+    auto aborted = session.abort_gesture(change);
+    document_changed(change, std::nullopt);
+    return aborted;
+  }
+  void abandon_gesture() override {
+    ++abandoned;
+    if (session.gesture()) (void)abort_gesture();
+  }
+  [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews() override {
+    DocumentChange change;
+    auto restarted = session.restart_gesture_previews(change);
+    document_changed(change, std::nullopt);
+    return restarted;
+  }
+  void document_changed(const DocumentChange& change, std::optional<StepHint> hint) override {
+    changes.push_back(change);
+    hints.push_back(std::move(hint));
+  }
+  void document_changed() override { ++refreshes; }
+  [[nodiscard]] protocol::Reply project_context() const override {
+    protocol::Reply::Project project;
+    project.locator = protocol::PackageLocator{*protocol::RootId::from_value(1), "a.florn"};
+    project.scenes = session.document().scenes().size();
+    project.name = session.document().name();
+    return protocol::Reply{std::move(project)};
+  }
 };
 
 }  // namespace florn::renderer::window

@@ -38,57 +38,6 @@
 
 namespace florn::renderer::window {
 
-// The document's road over the rig's session: each command applied on the
-// session under the locks the test sets and each gesture opened and closed
-// on it, as the window's road does; every change it applied or was told of
-// recorded with the hint it came with.
-struct AppliedDocumentRoad final : DocumentRoadStub {
-  explicit AppliedDocumentRoad(DocumentSession& session) : session(session) {}
-
-  DocumentSession& session;
-  SessionLocks locks;
-  std::vector<DocumentChange> changes;
-  // The hint each told change came with (the applied ones have none).
-  std::vector<std::optional<StepHint>> hints;
-  int refreshes = 0;
-
-  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override {
-    auto applied = session.apply_command(std::move(command), locks);
-    if (!applied) return std::unexpected(applied.error());
-    changes.push_back(*applied);
-    hints.emplace_back();
-    return {};
-  }
-  [[nodiscard]] SessionLocks session_locks() const override { return locks; }
-  [[nodiscard]] std::expected<void, MutationError> begin_gesture() override { return session.begin_gesture(locks); }
-  [[nodiscard]] std::expected<void, MutationError> commit_gesture() override {
-    DocumentChange change;
-    auto committed = session.commit_gesture(change);
-    document_changed(change, std::nullopt);
-    return committed;
-  }
-  [[nodiscard]] std::expected<void, MutationError> abort_gesture() override {
-    DocumentChange change;
-    auto aborted = session.abort_gesture(change);
-    document_changed(change, std::nullopt);
-    return aborted;
-  }
-  void abandon_gesture() override {
-    if (session.gesture()) (void)abort_gesture();
-  }
-  [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews() override {
-    DocumentChange change;
-    auto restarted = session.restart_gesture_previews(change);
-    document_changed(change, std::nullopt);
-    return restarted;
-  }
-  void document_changed(const DocumentChange& change, std::optional<StepHint> hint) override {
-    changes.push_back(change);
-    hints.push_back(std::move(hint));
-  }
-  void document_changed() override { ++refreshes; }
-};
-
 // The selection: what the verbs set is put into the session and recorded;
 // the nodes whose entered container was let go of are recorded.
 struct SessionSelection final : SelectionRoadStub {
@@ -162,7 +111,7 @@ struct EditVerbsRig {
   std::optional<domain::NodeId> entered;
   bool gizmo_drag = false;
   NoCanvasDrags drags;
-  AppliedDocumentRoad document{base.session};
+  SessionDocumentRoad document{base.session};
   HistorySteps history{base.session, drags, hover, gizmo_drag, document};
   TypingLog typing{base.session};
   EditVerbs verbs{base.context, work,      playback,

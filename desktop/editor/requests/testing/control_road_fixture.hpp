@@ -21,44 +21,6 @@
 
 namespace florn::renderer::window {
 
-// The document road over the fixture's session: the gestures open and close
-// on it under the locks the test sets; the refreshes and fan-outs counted.
-struct SessionDocumentRoad final : DocumentRoadStub {
-  explicit SessionDocumentRoad(DocumentSession& session) : session(session) {}
-
-  DocumentSession& session;
-  SessionLocks locks;
-  int refreshes = 0;
-  int changes = 0;
-  int abandoned = 0;
-
-  [[nodiscard]] SessionLocks session_locks() const override { return locks; }
-  [[nodiscard]] std::expected<void, MutationError> begin_gesture() override { return session.begin_gesture(locks); }
-  [[nodiscard]] std::expected<void, MutationError> commit_gesture() override {
-    DocumentChange change;
-    return session.commit_gesture(change);
-  }
-  [[nodiscard]] std::expected<void, MutationError> abort_gesture() override {
-    DocumentChange change;
-    return session.abort_gesture(change);
-  }
-  void abandon_gesture() override {
-    ++abandoned;
-    if (session.gesture()) (void)abort_gesture();
-  }
-  void document_changed(const DocumentChange& /*change*/, std::optional<StepHint> /*hint*/) override { ++changes; }
-  void document_changed() override { ++refreshes; }
-  // The project record as the document road gives it, with a locator the
-  // read may hide.
-  [[nodiscard]] protocol::Reply project_context() const override {
-    protocol::Reply::Project project;
-    project.locator = protocol::PackageLocator{*protocol::RootId::from_value(1), "a.florn"};
-    project.scenes = session.document().scenes().size();
-    project.name = session.document().name();
-    return protocol::Reply{std::move(project)};
-  }
-};
-
 struct ControlRoadFixture {
   explicit ControlRoadFixture(domain::Document document = domain::Document::untitled()) : base(std::move(document)) {}
   ControlRoadFixture(const ControlRoadFixture&) = delete;
