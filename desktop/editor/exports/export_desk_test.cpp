@@ -9,69 +9,16 @@
 #include <string>
 #include <utility>
 
-#include "domain/document/document.hpp"
-#include "editor/control/control_desk.hpp"
-#include "editor/control/read_queries.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/context/editor_context.hpp"
-#include "editor/documents/edit_road.hpp"
 #include "editor/exports/export_desk.hpp"
-#include "editor/images/image_desk.hpp"
-#include "editor/panels/picker_sync.hpp"
-#include "editor/present/present_window.hpp"
-#include "editor/screens/playback.hpp"
-#include "editor/testing/context_fixture.hpp"
-#include "editor/context/window_config.hpp"
+#include "editor/exports/testing/export_desk_fixture.hpp"
 #include "editor/workers/work_hub.hpp"
-#include "protocol/control/outbox.hpp"
-#include "renderer/canvas/image_assets/image_assets.hpp"
-#include "renderer/core/camera/camera_2d.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
 using protocol::Reply;
-
-// The control side: replies go out with the session's version.
-class Control final : public ControlHost, public ReadHost {
- public:
-  explicit Control(const DocumentSession& session) : session_(session) {}
-  protocol::ProjectVersion control_version() const override { return session_.project_version(); }
-  bool save_commit_open() const override { return false; }
-  bool gizmo_dragging() const override { return false; }
-  Ran run_control(const protocol::Request&) override { return Ran{Reply{Reply::Ok{}}}; }
-  void refresh_after_control() override {}
-  void highlight_control_targets(FlashTarget) override {}
-  ActivityCursor& client_pointer() override { return pointer; }
-  ActivityCursor pointer;
-  Reply project_context() const override { return Reply{Reply::Ok{}}; }
-  bool control_gate_open() const override { return true; }
-  Reply diagnostics_report() override { return Reply{Reply::Ok{}}; }
-  Reply status_capture() override { return Reply{Reply::Ok{}}; }
-  bool capture_surface_up() const override { return false; }
-  protocol::PrototypeSnapshot playback_snapshot() const override { return {}; }
-
- private:
-  const DocumentSession& session_;
-};
-
-// The window as the desk sees it: no GPU, a gizmo flag, a frame that is
-// never drawn.
-class Host final : public EditRoad, public FrameCapture, public PickerSync {
- public:
-  explicit Host(const DocumentSession& session) : session_(session) {}
-  bool dragging = false;
-
-  void render_timed(FrameResult&, const std::optional<gpu::Texture>&) override { ADD_FAILURE() << "drew"; }
-  void queue_target_highlight(FlashTarget) override {}
-  std::optional<Reply> apply_edit(protocol::Edit) override { return std::nullopt; }
-  void reorder_selection(std::uint8_t) override {}
-  void sync_colour_picker() override {}
-
- private:
-  const DocumentSession& session_;
-};
 
 struct Asked {
   base::Receiver<protocol::ControlOutcome> answer;
@@ -97,31 +44,12 @@ class ExportDeskTest : public ::testing::Test {
  protected:
   PendingRequest held() { return request().first; }
 
-  ContextFixture parts_;
-  DocumentSession& session_ = parts_.session;
-  Host host_{session_};
-  Control control_host_{session_};
-  ControlDesk control_{control_host_};
-  WorkHub work_;
-  std::shared_ptr<const application::documents::DocumentStore> documents_;
-  std::shared_ptr<const application::assets::AssetSource> assets_;
-  Playback playback_;
-  PresentWindowPtr present_;
-  PresentWindowDevice present_device_{present_};
-  std::unique_ptr<Gpu> gpu_;
-  canvas_chrome::Toast toast_;
-  ImageDesk images_{session_, parts_.camera, work_, playback_, present_device_, gpu_};
-  ReadQueries reads_{control_host_, session_, parts_.camera, images_.assets(), documents_,
-                     [](std::string_view) { return std::nullopt; }};
-  ExportDesk desk_{parts_.context,
-                   work_,
-                   control_,
-                   reads_,
-                   images_,
-                   host_,
-                   ExportWindowParts{gpu_, host_, toast_, host_, host_.dragging},
-                   documents_,
-                   assets_};
+  ExportDeskFixture rig_;
+  ContextFixture& parts_ = rig_.base;
+  DocumentSession& session_ = rig_.session();
+  ExportWindowStub& host_ = rig_.window;
+  WorkHub& work_ = rig_.work;
+  ExportDesk& desk_ = rig_.desk;
 };
 
 // A capture holds the GPU from its start; an export only once its render

@@ -1,8 +1,12 @@
-// Exports through the window with a real export worker and a real project
-// folder: the HTML road writes the frame the request names and answers
-// once after the commit; a raster export renders on lavapipe and commits;
-// stale, withdrawn and refused results; the resize put off while an export
-// holds the GPU; gizmo-drag refusals of saving and exporting.
+// The export desk's roads with a real export worker and a real project
+// folder, the desk built without a window (testing/export_desk_fixture.hpp)
+// and handed each request as the control road hands it over: the HTML road
+// writes the frame the request names and answers once after the commit; a
+// raster export renders on lavapipe and commits; stale, withdrawn and
+// refused results; the resize put off while an export holds the GPU; the
+// inspector's export section. One test keeps the window: a gizmo drag held
+// on the canvas refuses a client's save and exports, across the control
+// road, the persistence desk and the export desk.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +19,9 @@
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/exports/testing/export_desk_fixture.hpp"
 #include "editor/testing/offscreen_gpu.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/workers/export_worker.hpp"
 #include "editor/workers/worker_test_support.hpp"
@@ -35,14 +41,14 @@ namespace {
 
 
 // The path the export section shows; "<no section>" without one.
-std::string export_path(EditorWindow& w) {
-  const std::optional<BandExportSection> section = w.areas().exports.band_export_section();
+std::string export_path(const ExportDesk& desk) {
+  const std::optional<BandExportSection> section = desk.band_export_section();
   return section ? section->path : "<no section>";
 }
 
-void show(EditorWindow& w, const domain::SceneId& scene, std::vector<domain::NodeId> selection) {
-  w.context().session.put_open_scene(scene);
-  w.context().session.put_selection(std::move(selection));
+void show(DocumentSession& session, const domain::SceneId& scene, std::vector<domain::NodeId> selection) {
+  session.put_open_scene(scene);
+  session.put_selection(std::move(selection));
 }
 using application::exports::ExportLocator;
 using namespace std::chrono_literals;
@@ -52,7 +58,24 @@ using testing::refusal;
 using testing::reply_of;
 using testing::take;
 
-class WindowExports : public gpu::testing::GpuTest {
+// The scene every test starts from: two frames, 40 and 77 wide.
+struct TwoFrames {
+  domain::Document document = domain::Document::untitled();
+  domain::SceneId scene;
+  domain::NodeId first;
+  domain::NodeId second;
+
+  TwoFrames() {
+    domain::Scene made = domain::layout::testing::empty_scene();
+    first = domain::layout::testing::add(made, made.root(), domain::layout::testing::frame_node(40, 30));
+    second = domain::layout::testing::add(made, made.root(), domain::layout::testing::frame_node(77, 33));
+    scene = document.add_scene(std::move(made));
+  }
+};
+
+// The project folder and its store, shared by the desk's tests and the
+// window's.
+class ExportProject : public gpu::testing::GpuTest {
  protected:
   void SetUp() override {
     GpuTest::SetUp();
@@ -62,26 +85,48 @@ class WindowExports : public gpu::testing::GpuTest {
     ASSERT_TRUE(opened.has_value()) << opened.error().message();
     store_ = *opened;
     root_ = store_->roots().front().id;
-
-    domain::Scene scene = domain::layout::testing::empty_scene();
-    first_ = domain::layout::testing::add(scene, scene.root(), domain::layout::testing::frame_node(40, 30));
-    second_ = domain::layout::testing::add(scene, scene.root(), domain::layout::testing::frame_node(77, 33));
-    domain::Document document = domain::Document::untitled();
-    scene_ = document.add_scene(std::move(scene));
-    window_ = EditorWindow::create(WindowConfig{}, std::move(document));
-    window_->set_export_store(store_);
-    auto worker = ExportWorker::start(
-        [proxy = events_.proxy()](WorkerInbox<ExportJob> inbox) { export_worker_body(std::move(inbox), proxy); });
-    ASSERT_TRUE(worker.has_value()) << worker.error();
-    window_->areas().work.put_worker(std::move(*worker));
-  }
-
-  void TearDown() override {
-    window_.reset();
-    GpuTest::TearDown();
+    scene_ = frames_.scene;
+    first_ = frames_.first;
+    second_ = frames_.second;
   }
 
   std::filesystem::path project() const { return folder_.path() / "project"; }
+
+  std::unique_ptr<ExportWorker> export_worker() {
+    auto worker = ExportWorker::start(
+        [proxy = events_.proxy()](WorkerInbox<ExportJob> inbox) { export_worker_body(std::move(inbox), proxy); });
+    EXPECT_TRUE(worker.has_value()) << worker.error();
+    return worker ? std::move(*worker) : nullptr;
+  }
+
+  testing::TestFolder folder_;
+  testing::PostedEvents events_;
+  std::shared_ptr<infrastructure::storage::ScopedPackageStore> store_;
+  application::documents::ProjectRootId root_ = *application::documents::ProjectRootId::from_value(1);
+  TwoFrames frames_;
+  domain::SceneId scene_;
+  domain::NodeId first_;
+  domain::NodeId second_;
+};
+
+class DeskExports : public ExportProject {
+ protected:
+  void SetUp() override {
+    ExportProject::SetUp();
+    if (HasFatalFailure()) return;
+    rig_.emplace(frames_.document);
+    rig_->desk.set_store(store_);
+    rig_->work.put_worker(export_worker());
+  }
+
+  void TearDown() override {
+    rig_.reset();
+    GpuTest::TearDown();
+  }
+
+  DocumentSession& session() { return rig_->session(); }
+  ExportDesk& desk() { return rig_->desk; }
+  WorkHub& work() { return rig_->work; }
 
   // Everything under the project folder, staging included.
   std::vector<std::string> project_files() const {
@@ -105,20 +150,27 @@ class WindowExports : public gpu::testing::GpuTest {
     for (int i = 0; i < 5000 && staging(); ++i) std::this_thread::sleep_for(1ms);
   }
 
+  // `request` handed to the desk's road for its kind, unclaimed, as the
+  // control road hands an export request over.
   Asked post(protocol::Request request, std::optional<protocol::ProjectVersion> version) {
     auto [reply, answer] = base::channel<protocol::ControlOutcome>();
     auto claim = protocol::ControlClaim::posted();
-    window_->areas().control_road.handle_control_event(
-        ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
+    if (const auto* png = std::get_if<protocol::PngExport>(&request.value)) {
+      desk().start_png_export(*png, version, PendingRequest{std::move(reply), claim});
+    } else if (const auto* node = std::get_if<protocol::NodeExport>(&request.value)) {
+      desk().start_node_export(*node, version, PendingRequest{std::move(reply), claim});
+    } else {
+      desk().start_html_export(
+          ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
+    }
     return Asked{std::move(answer), claim};
   }
 
   Asked export_html(const domain::NodeId& frame, std::string folder = "site") {
-    return post(protocol::Request{protocol::HtmlExport{frame, root_, std::move(folder)}},
-                window_->context().session.project_version());
+    return post(protocol::Request{protocol::HtmlExport{frame, root_, std::move(folder)}}, session().project_version());
   }
 
-  // Hands the worker's outcomes to the window until the request is answered
+  // Hands the worker's outcomes to the desk until the request is answered
   // or the worker has nothing more to say.
   std::optional<protocol::ControlOutcome> pump(Asked& asked) {
     for (int turns = 0; turns < 4; ++turns) {
@@ -127,31 +179,29 @@ class WindowExports : public gpu::testing::GpuTest {
       if (!event) break;
       auto* exported = std::get_if<ExportEvent>(&*event);
       if (exported == nullptr) continue;
-      window_->areas().exports.finish_export(std::move(exported->outcome));
+      desk().finish_export(std::move(exported->outcome));
     }
     auto answered = asked.answer.try_recv();
     if (!answered) return std::nullopt;
     return std::move(*answered);
   }
 
-  testing::TestFolder folder_;
-  testing::PostedEvents events_;
-  std::shared_ptr<infrastructure::storage::ScopedPackageStore> store_;
-  application::documents::ProjectRootId root_ = *application::documents::ProjectRootId::from_value(1);
-  domain::SceneId scene_;
-  domain::NodeId first_;
-  domain::NodeId second_;
-  std::unique_ptr<EditorWindow> window_;
+  // Installs `document` as the open one, as a replacement does.
+  void replace_document(domain::Document document) {
+    ASSERT_TRUE(session().replace_document(std::move(document), std::nullopt, SessionLocks{}).has_value());
+  }
+
+  std::optional<ExportDeskFixture> rig_;
 };
 
 // ---------------------------------------------------------------- HTML
 
-TEST_F(WindowExports, HtmlWritesTheNamedFrameAndAnswersOnceAfterTheCommit) {
-  const protocol::ProjectVersion started = window_->context().session.project_version();
+TEST_F(DeskExports, HtmlWritesTheNamedFrameAndAnswersOnceAfterTheCommit) {
+  const protocol::ProjectVersion started = session().project_version();
   Asked asked = export_html(second_);
-  ASSERT_TRUE(window_->areas().work.pending_export().has_value());
-  EXPECT_EQ(window_->areas().work.pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
-  EXPECT_EQ(window_->areas().work.export_ids().last, 1U);
+  ASSERT_TRUE(work().pending_export().has_value());
+  EXPECT_EQ(work().pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
+  EXPECT_EQ(work().export_ids().last, 1U);
   // Nothing is claimed until the worker has staged the export.
   EXPECT_EQ(asked.claim->state(), ClaimState::Posted);
   Asked second = export_html(first_, "other");
@@ -165,7 +215,7 @@ TEST_F(WindowExports, HtmlWritesTheNamedFrameAndAnswersOnceAfterTheCommit) {
   EXPECT_EQ(html->folder, "site");
   EXPECT_EQ(std::get<protocol::ControlOutcome::Versioned>(answered->value).version, started);
   EXPECT_EQ(asked.claim->state(), ClaimState::Done);
-  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
+  EXPECT_FALSE(work().pending_export().has_value());
   EXPECT_FALSE(take(asked).has_value());
 
   // The page is the second frame's: 77 wide, not the first frame's 40.
@@ -175,44 +225,44 @@ TEST_F(WindowExports, HtmlWritesTheNamedFrameAndAnswersOnceAfterTheCommit) {
   EXPECT_EQ(styles.find("40px"), std::string::npos) << styles;
 }
 
-TEST_F(WindowExports, HtmlRefusalsAndWorkerFailuresAnswerOnceAndLeaveNoStaging) {
+TEST_F(DeskExports, HtmlRefusalsAndWorkerFailuresAnswerOnceAndLeaveNoStaging) {
   domain::Image image;
   image.asset = domain::AssetId::from_content(std::vector<std::uint8_t>{1, 2, 3});
   image.size = {10, 10};
-  domain::Document document = window_->context().session.document();
+  domain::Document document = session().document();
   domain::layout::testing::add(*document.scene_mut(scene_), first_,
                                domain::layout::testing::make_node(domain::NodeData{image}));
-  ASSERT_TRUE(window_->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  replace_document(std::move(document));
 
   Asked observed = post(protocol::Request{protocol::HtmlExport{first_, root_, "site"}}, std::nullopt);
   EXPECT_EQ(refusal(take(observed)), "stale or missing project version");
   Asked escaping = export_html(first_, "../outside");
   EXPECT_NE(refusal(take(escaping)).find("../outside"), std::string::npos);
-  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
-  EXPECT_EQ(window_->areas().work.export_ids().last, 0U);
+  EXPECT_FALSE(work().pending_export().has_value());
+  EXPECT_EQ(work().export_ids().last, 0U);
 
   // The frame draws an image and the window has no asset source.
   Asked needy = export_html(first_);
   EXPECT_EQ(refusal(pump(needy)), "HTML asset source unavailable");
   EXPECT_EQ(needy.claim->state(), ClaimState::Done);
-  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
+  EXPECT_FALSE(work().pending_export().has_value());
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 }
 
-TEST_F(WindowExports, AStagedExportNobodyWillCommitIsAbortedOffTheMainThread) {
+TEST_F(DeskExports, AStagedExportNobodyWillCommitIsAbortedOffTheMainThread) {
   // Withdrawn while the worker staged it: no answer, the staging removed.
   Asked withdrawn = export_html(first_);
   ASSERT_TRUE(withdrawn.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
   auto event = events_.next();
   ASSERT_TRUE(event.has_value());
   ExportOutcome outcome = std::move(std::get<ExportEvent>(*event).outcome);
-  window_->areas().exports.hold_resize(shell::PhysicalSize{64, 48});
+  desk().hold_resize(shell::PhysicalSize{64, 48});
   // The worker saw the withdrawal itself, or staged before it: either way
   // nothing is answered and nothing stays on disk.
-  window_->areas().exports.finish_export(std::move(outcome));
+  desk().finish_export(std::move(outcome));
   EXPECT_FALSE(take(withdrawn).has_value());
-  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
-  EXPECT_FALSE(window_->areas().exports.pending_resize().has_value());
+  EXPECT_FALSE(work().pending_export().has_value());
+  EXPECT_FALSE(desk().pending_resize().has_value());
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 
@@ -222,15 +272,15 @@ TEST_F(WindowExports, AStagedExportNobodyWillCommitIsAbortedOffTheMainThread) {
   ASSERT_TRUE(event.has_value());
   outcome = std::move(std::get<ExportEvent>(*event).outcome);
   outcome.operation -= 1;
-  window_->areas().exports.finish_export(std::move(outcome));
-  ASSERT_TRUE(window_->areas().work.pending_export().has_value());
-  EXPECT_EQ(window_->areas().work.pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
+  desk().finish_export(std::move(outcome));
+  ASSERT_TRUE(work().pending_export().has_value());
+  EXPECT_EQ(work().pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
   EXPECT_EQ(current.claim->state(), ClaimState::Posted);
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 }
 
-TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswerOnce) {
+TEST_F(DeskExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswerOnce) {
   Asked asked = export_html(first_);
   auto event = events_.next();
   ASSERT_TRUE(event.has_value());
@@ -242,21 +292,21 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
   });
   ASSERT_TRUE(gate.has_value());
   const auto swap_worker = [&] {
-    std::unique_ptr<ExportWorker> kept = window_->areas().work.take_worker<ExportWorker>();
-    window_->areas().work.put_worker(std::move(*gate));
+    std::unique_ptr<ExportWorker> kept = work().take_worker<ExportWorker>();
+    work().put_worker(std::move(*gate));
     *gate = std::move(kept);
   };
   swap_worker();
   ASSERT_TRUE(
-      ExportWorker::submit(window_->areas().work.export_worker().get(),
+      ExportWorker::submit(work().export_worker().get(),
                            ExportJob{ExportJob::Html{domain::Document::untitled(), ExportLocator{root_, "x"}, store_,
                                                      protocol::ControlClaim::posted(), 0,
-                                                     window_->context().session.operation_context(), first_, nullptr}})
+                                                     session().operation_context(), first_, nullptr}})
           .has_value());
-  window_->areas().exports.finish_export(std::move(std::get<ExportEvent>(*event).outcome));
+  desk().finish_export(std::move(std::get<ExportEvent>(*event).outcome));
   EXPECT_EQ(refusal(take(asked)), "the export worker queue is full");
   EXPECT_EQ(asked.claim->state(), ClaimState::Done);
-  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
+  EXPECT_FALSE(work().pending_export().has_value());
   blocked->store(false);
   swap_worker();
   wait_for_no_staging();
@@ -266,46 +316,46 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
   Asked committing = export_html(first_);
   event = events_.next();
   ASSERT_TRUE(event.has_value());
-  window_->areas().exports.finish_export(std::move(std::get<ExportEvent>(*event).outcome));
-  ASSERT_TRUE(window_->areas().work.pending_export().has_value());
-  EXPECT_EQ(window_->areas().work.pending_export()->phase, ExportPhase::CommittingWithDiagnostics);
+  desk().finish_export(std::move(std::get<ExportEvent>(*event).outcome));
+  ASSERT_TRUE(work().pending_export().has_value());
+  EXPECT_EQ(work().pending_export()->phase, ExportPhase::CommittingWithDiagnostics);
   EXPECT_EQ(committing.claim->state(), ClaimState::Claimed);
-  const auto pending = *window_->areas().work.pending_export();
-  window_->areas().exports.finish_export(
+  const auto pending = *work().pending_export();
+  desk().finish_export(
       ExportOutcome{ExportResult{ExportResult::Failed{"disk full"}}, pending.operation, pending.context});
   EXPECT_EQ(refusal(take(committing)), "disk full");
   EXPECT_EQ(committing.claim->state(), ClaimState::Done);
   // The real commit's answer arrives later and finds nothing pending.
   event = events_.next();
   ASSERT_TRUE(event.has_value());
-  window_->areas().exports.finish_export(std::move(std::get<ExportEvent>(*event).outcome));
+  desk().finish_export(std::move(std::get<ExportEvent>(*event).outcome));
   EXPECT_FALSE(take(committing).has_value());
 }
 
 // -------------------------------------------------------------- raster
 
-class WindowRasterExports : public WindowExports {
+class DeskRasterExports : public DeskExports {
  protected:
   void SetUp() override {
-    WindowExports::SetUp();
+    DeskExports::SetUp();
     auto made = testing::offscreen_gpu(adapter(), device(), queue(), 32, 32);
     ASSERT_TRUE(made.has_value()) << made.error().message();
-    window_->install_gpu(std::make_unique<Gpu>(std::move(*made)));
+    rig_->gpu = std::make_unique<Gpu>(std::move(*made));
     auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());
     ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
-    window_->areas().images.install(1, *workspace, nullptr);
+    rig_->images.install(1, *workspace, nullptr);
     // The export draws no image, so the image worker is never asked.
     auto images = ImageWorker::start([](WorkerInbox<ImageJob> inbox) {
       while (inbox.next()) {
       }
     });
     ASSERT_TRUE(images.has_value());
-    window_->areas().work.put_worker(std::move(*images));
+    work().put_worker(std::move(*images));
   }
 
   void TearDown() override {
     wait_idle();
-    WindowExports::TearDown();
+    DeskExports::TearDown();
   }
 
   Asked export_png(std::string path, std::optional<protocol::ProjectVersion> version) {
@@ -318,16 +368,16 @@ class WindowRasterExports : public WindowExports {
   }
 };
 
-TEST_F(WindowRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOffMeanwhile) {
-  const protocol::ProjectVersion started = window_->context().session.project_version();
+TEST_F(DeskRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOffMeanwhile) {
+  const protocol::ProjectVersion started = session().project_version();
   Asked asked = export_png("shot.png", started);
-  ASSERT_TRUE(window_->areas().work.pending_export().has_value()) << refusal(take(asked));
+  ASSERT_TRUE(work().pending_export().has_value()) << refusal(take(asked));
   // No image to wait for: rendered and handed over in the same turn.
-  EXPECT_EQ(window_->areas().work.pending_export()->phase, ExportPhase::Submitted);
-  EXPECT_TRUE(window_->areas().exports.gpu_stage_busy());
+  EXPECT_EQ(work().pending_export()->phase, ExportPhase::Submitted);
+  EXPECT_TRUE(desk().gpu_stage_busy());
   // A resize while the export holds the GPU waits; the last size wins.
-  window_->areas().exports.hold_resize(shell::PhysicalSize{50, 40});
-  window_->areas().exports.hold_resize(shell::PhysicalSize{96, 64});
+  desk().hold_resize(shell::PhysicalSize{50, 40});
+  desk().hold_resize(shell::PhysicalSize{96, 64});
 
   const auto answered = pump(asked);
   const protocol::Reply* reply = reply_of(answered);
@@ -339,22 +389,22 @@ TEST_F(WindowRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOff
   EXPECT_EQ(exported->locator.path, "shot.png");
   EXPECT_EQ(std::get<protocol::ControlOutcome::Versioned>(answered->value).version, started);
   EXPECT_TRUE(std::filesystem::exists(project() / "shot.png"));
-  EXPECT_FALSE(window_->areas().exports.gpu_stage_busy());
-  EXPECT_FALSE(window_->areas().exports.pending_resize().has_value());
-  EXPECT_EQ(window_->gpu()->configuration().width, 96U);
-  EXPECT_EQ(window_->gpu()->configuration().height, 64U);
+  EXPECT_FALSE(desk().gpu_stage_busy());
+  EXPECT_FALSE(desk().pending_resize().has_value());
+  EXPECT_EQ(rig_->gpu->configuration().width, 96U);
+  EXPECT_EQ(rig_->gpu->configuration().height, 64U);
   // Its end let go of what its renders kept and asked for the free heap
   // back, which goes once nothing is pending.
-  EXPECT_EQ(window_->gpu()->offscreen_renderers().textures->working_set_bytes(), 0U);
-  EXPECT_TRUE(window_->gpu()->offscreen_renderers().texts->pages().empty());
-  EXPECT_TRUE(window_->areas().work.heap_release_due());
-  EXPECT_TRUE(window_->areas().work.release_heap_if_done(false));
+  EXPECT_EQ(rig_->gpu->offscreen_renderers().textures->working_set_bytes(), 0U);
+  EXPECT_TRUE(rig_->gpu->offscreen_renderers().texts->pages().empty());
+  EXPECT_TRUE(work().heap_release_due());
+  EXPECT_TRUE(work().release_heap_if_done(false));
 }
 
-TEST_F(WindowRasterExports, RasterRefusalsInTheirOrder) {
+TEST_F(DeskRasterExports, RasterRefusalsInTheirOrder) {
   Asked observed = export_png("a.png", std::nullopt);
   EXPECT_EQ(refusal(take(observed)), "invalid request envelope");
-  protocol::ProjectVersion stale = window_->context().session.project_version();
+  protocol::ProjectVersion stale = session().project_version();
   stale.revision += 1;
   Asked old = export_png("a.png", stale);
   EXPECT_EQ(refusal(take(old)), "stale project version");
@@ -364,14 +414,14 @@ TEST_F(WindowRasterExports, RasterRefusalsInTheirOrder) {
     png.width = 10;
     png.height = 10;
     png.destination = ExportLocator{root_, "page.pdf"};
-    return post(protocol::Request{png}, window_->context().session.project_version());
+    return post(protocol::Request{png}, session().project_version());
   }();
   EXPECT_EQ(refusal(take(scene_pdf)), "PDF requires a node");
-  window_->areas().work.use_export_id(std::numeric_limits<std::uint64_t>::max());
-  Asked exhausted = export_png("a.png", window_->context().session.project_version());
+  work().use_export_id(std::numeric_limits<std::uint64_t>::max());
+  Asked exhausted = export_png("a.png", session().project_version());
   EXPECT_EQ(refusal(take(exhausted)), "the export operation id exhausted");
-  EXPECT_EQ(window_->areas().work.export_ids().last, std::numeric_limits<std::uint64_t>::max());
-  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
+  EXPECT_EQ(work().export_ids().last, std::numeric_limits<std::uint64_t>::max());
+  EXPECT_FALSE(work().pending_export().has_value());
 }
 
 // ------------------------------------------------- PDF, node, inspector
@@ -396,10 +446,10 @@ std::string tool_output(const std::string& program, const std::vector<std::strin
   return std::string(finished.output.begin(), finished.output.end());
 }
 
-class WindowNodeExports : public WindowRasterExports {
+class DeskNodeExports : public DeskRasterExports {
  protected:
   void SetUp() override {
-    WindowRasterExports::SetUp();
+    DeskRasterExports::SetUp();
     if (HasFatalFailure()) return;
     using namespace domain::layout::testing;
     domain::Scene scene = empty_scene();
@@ -427,8 +477,8 @@ class WindowNodeExports : public WindowRasterExports {
     wide_ = add(scene, scene.root(), std::move(wide));
     domain::Document document = domain::Document::untitled();
     scene_ = document.add_scene(std::move(scene));
-    ASSERT_TRUE(window_->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
-    window_->set_document_store(store_);
+    replace_document(std::move(document));
+    rig_->documents = store_;
   }
 
   Asked export_node(const domain::NodeId& node, std::uint64_t setting, std::string path,
@@ -439,7 +489,7 @@ class WindowNodeExports : public WindowRasterExports {
     request.setting = setting;
     request.format = format;
     request.destination = ExportLocator{root_, std::move(path)};
-    return post(protocol::Request{request}, window_->context().session.project_version());
+    return post(protocol::Request{request}, session().project_version());
   }
 
   const protocol::Reply::Exported* exported(const std::optional<protocol::ControlOutcome>& answered) {
@@ -451,20 +501,20 @@ class WindowNodeExports : public WindowRasterExports {
   // answer until it has come.
   std::string inspector_status() {
     for (int turns = 0; turns < 4; ++turns) {
-      window_->areas().exports.poll_export_worker();
-      if (!window_->areas().exports.inspector_export_waiting()) break;
+      desk().poll_export_worker();
+      if (!desk().inspector_export_waiting()) break;
       auto event = events_.next();
       if (!event) break;
-      if (auto* exported = std::get_if<ExportEvent>(&*event)) window_->areas().exports.finish_export(std::move(exported->outcome));
+      if (auto* exported = std::get_if<ExportEvent>(&*event)) desk().finish_export(std::move(exported->outcome));
     }
-    auto rows = window_->areas().exports.inspector_export_rows();
+    auto rows = desk().inspector_export_rows();
     return rows ? rows->status : "<no rows>";
   }
 
   domain::NodeId card_, badge_, hero_, sliver_, tower_, wide_;
 };
 
-TEST_F(WindowNodeExports, APdfExportRastersTheShadowedNodeAndKeepsTheTextAsText) {
+TEST_F(DeskNodeExports, APdfExportRastersTheShadowedNodeAndKeepsTheTextAsText) {
   // Through "exportnode": the card's PDF setting sizes the page.
   Asked asked = export_node(card_, 0, "card.pdf");
   const auto answered = pump(asked);
@@ -497,7 +547,7 @@ TEST_F(WindowNodeExports, APdfExportRastersTheShadowedNodeAndKeepsTheTextAsText)
   EXPECT_GE(height, 40) << images;
 }
 
-TEST_F(WindowNodeExports, ANodeExportScalesByItsSettingAndNamesTheFileWithItsSuffix) {
+TEST_F(DeskNodeExports, ANodeExportScalesByItsSettingAndNamesTheFileWithItsSuffix) {
   Asked asked = export_node(hero_, 0, "hero.png");
   const auto answered = pump(asked);
   const auto* done = exported(answered);
@@ -527,7 +577,7 @@ TEST_F(WindowNodeExports, ANodeExportScalesByItsSettingAndNamesTheFileWithItsSuf
   EXPECT_TRUE(std::filesystem::exists(project() / "plain.webp"));
 }
 
-TEST_F(WindowNodeExports, NodeAndPdfRefusalsAnswerOnceAndLeaveNoStaging) {
+TEST_F(DeskNodeExports, NodeAndPdfRefusalsAnswerOnceAndLeaveNoStaging) {
   const std::string hero = hero_.to_string();
   const domain::NodeId missing = domain::NodeId::fresh();
   const std::string escaping = application::exports::validate_export_path("../hero-large.png").error().message();
@@ -559,79 +609,81 @@ TEST_F(WindowNodeExports, NodeAndPdfRefusalsAnswerOnceAndLeaveNoStaging) {
   }
   // 100 wide is fine; 5000 tall at scale 2 is not.
   Asked tall = [&] {
-    domain::Document document = window_->context().session.document();
+    domain::Document document = session().document();
     (void)document.scene_mut(scene_)->edit_node(
         tower_, [](domain::Node& n) { n.exports = {domain::ExportSetting{domain::ExportFormat::Png, 2.0F, ""}}; });
-    EXPECT_TRUE(window_->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    replace_document(std::move(document));
     return export_node(tower_, 0, "a.png");
   }();
   EXPECT_EQ(refusal(take(tall)),
             fmt::format("node {} is 5000 units tall and its export setting scales by 2, which is 10000 pixels; each "
                         "edge must be between 1 and 8192",
                         tower_.to_string()));
-  EXPECT_EQ(window_->areas().work.export_ids().last, 0U);
+  EXPECT_EQ(work().export_ids().last, 0U);
 
   // A PDF whose 2x raster would pass the edge limit fails after its start.
   Asked wide = export_node(wide_, 0, "wide.pdf", domain::ExportFormat::Pdf);
   EXPECT_EQ(refusal(take(wide)), "PDF 2x effect raster exceeds the clean export dimension limit");
   EXPECT_EQ(wide.claim->state(), ClaimState::Done);
-  EXPECT_EQ(window_->areas().work.export_ids().last, 1U);
-  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
+  EXPECT_EQ(work().export_ids().last, 1U);
+  EXPECT_FALSE(work().pending_export().has_value());
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 }
 
-TEST_F(WindowNodeExports, TheInspectorPublishesThroughTheExportRoadAndKeepsItsStatusWithItsView) {
-  show(*window_, scene_, {hero_});
-  auto rows = window_->areas().exports.inspector_export_rows();
+TEST_F(DeskNodeExports, TheInspectorPublishesThroughTheExportRoadAndKeepsItsStatusWithItsView) {
+  show(session(), scene_, {hero_});
+  auto rows = desk().inspector_export_rows();
   ASSERT_TRUE(rows.has_value());
   EXPECT_EQ(rows->settings.size(), 2U);
   EXPECT_EQ(rows->roots.size(), 1U);
   EXPECT_EQ(rows->status, "");
 
-  window_->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SetExportPath{"hero.png", 0}},
-                               ui::Intent{ui::Intent::RunExport{0}}});
-  EXPECT_EQ(window_->areas().exports.inspector_export_rows()->status, "Exporting…");
+  // The path typed and the row's Export button, as the band desk's
+  // intent handlers hand them to the desk.
+  desk().set_export_path("hero.png");
+  desk().run_inspector_export(0);
+  EXPECT_EQ(desk().inspector_export_rows()->status, "Exporting…");
   // One at a time: a second publish is refused and says so.
-  const protocol::Reply again = window_->areas().exports.publish_inspector_export(
-      protocol::Property::ExportPublish{window_->areas().exports.export_context_fingerprint(), 0, 0, "hero.png", false});
+  const protocol::Reply again = desk().publish_inspector_export(
+      protocol::Property::ExportPublish{desk().export_context_fingerprint(), 0, 0, "hero.png", false});
   EXPECT_EQ(std::get<protocol::Reply::Refused>(again.value).message, "another inspector export is in progress");
-  EXPECT_EQ(window_->areas().exports.inspector_export_rows()->status, "another inspector export is in progress");
+  EXPECT_EQ(desk().inspector_export_rows()->status, "another inspector export is in progress");
 
   EXPECT_EQ(inspector_status(), "Exported hero-large.png");
   EXPECT_TRUE(std::filesystem::exists(project() / "hero-large.png"));
   // Another selection hides the line; the same view shows it again.
-  show(*window_, scene_, {card_});
-  EXPECT_EQ(window_->areas().exports.inspector_export_rows()->status, "");
-  show(*window_, scene_, {hero_});
-  EXPECT_EQ(window_->areas().exports.inspector_export_rows()->status, "Exported hero-large.png");
+  show(session(), scene_, {card_});
+  EXPECT_EQ(desk().inspector_export_rows()->status, "");
+  show(session(), scene_, {hero_});
+  EXPECT_EQ(desk().inspector_export_rows()->status, "Exported hero-large.png");
 
   // A request from an older view is refused, and so is a node without a
   // box, and a destination past the roots.
   const auto refused = [&](protocol::Property::ExportPublish publish) {
-    const protocol::Reply reply = window_->areas().exports.publish_inspector_export(publish);
+    const protocol::Reply reply = desk().publish_inspector_export(publish);
     const auto* no = std::get_if<protocol::Reply::Refused>(&reply.value);
     return no != nullptr ? no->message : std::string("<not refused>");
   };
-  const std::uint64_t key = window_->areas().exports.export_context_fingerprint();
+  const std::uint64_t key = desk().export_context_fingerprint();
   EXPECT_EQ(refused({key + 1, 0, 0, "hero.png", false}), "export view is stale; retry with the refreshed settings");
   EXPECT_EQ(refused({key, 0, 1, "hero.png", false}), "no approved export destination at this index");
-  show(*window_, scene_, {hero_, card_});
-  EXPECT_FALSE(window_->areas().exports.inspector_export_rows().has_value());
-  EXPECT_EQ(refused({window_->areas().exports.export_context_fingerprint(), 0, 0, "hero.png", false}),
+  show(session(), scene_, {hero_, card_});
+  EXPECT_FALSE(desk().inspector_export_rows().has_value());
+  EXPECT_EQ(refused({desk().export_context_fingerprint(), 0, 0, "hero.png", false}),
             "select one 2D node with a stored box");
   // A refusal from the export road becomes the status line too.
-  show(*window_, scene_, {hero_});
-  window_->areas().canvas_input.set_gizmo_drag(true);
-  window_->areas().band_desk.apply_intents({ui::Intent{ui::Intent::RunExport{0}}});
-  EXPECT_EQ(window_->areas().exports.inspector_export_rows()->status, "a gizmo drag is in progress");
-  window_->areas().canvas_input.set_gizmo_drag(false);
+  show(session(), scene_, {hero_});
+  rig_->window.dragging = true;
+  desk().run_inspector_export(0);
+  EXPECT_EQ(desk().inspector_export_rows()->status, "a gizmo drag is in progress");
+  rig_->window.dragging = false;
 }
 
 // The export section shows each node's own path: the one typed for it, else
 // its name made portable in "exports" with its format's extension; choosing
 // another format renames the extension.
-TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsFormat) {
+TEST_F(DeskNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsFormat) {
   struct Named {
     const domain::NodeId* node;
     std::string name;
@@ -644,33 +696,74 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
   };
   for (const Named& n : named) {
     SCOPED_TRACE(n.name);
-    (void)window_->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Rename{*n.node, n.name}});
-    ASSERT_EQ(window_->context().session.document().scene(scene_)->node(*n.node)->name, n.name);
-    show(*window_, scene_, {*n.node});
-    EXPECT_EQ(export_path(*window_), n.path);
+    (void)staged_document(session()).scene_mut(scene_)->edit_node(*n.node, [&](domain::Node& node) { node.name = n.name; });
+    ASSERT_EQ(session().document().scene(scene_)->node(*n.node)->name, n.name);
+    show(session(), scene_, {*n.node});
+    EXPECT_EQ(export_path(desk()), n.path);
   }
 
   // A path typed for the hero is the hero's alone.
-  show(*window_, scene_, {hero_});
-  window_->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SetExportPath{"site/hero.png", 0}}});
-  EXPECT_EQ(export_path(*window_), "site/hero.png");
-  show(*window_, scene_, {card_});
-  EXPECT_EQ(export_path(*window_), "exports/Card- Q3-.pdf");
+  show(session(), scene_, {hero_});
+  desk().set_export_path("site/hero.png");
+  EXPECT_EQ(export_path(desk()), "site/hero.png");
+  show(session(), scene_, {card_});
+  EXPECT_EQ(export_path(desk()), "exports/Card- Q3-.pdf");
 
   // WebP chosen for the hero's first setting: the setting and the path's
-  // extension follow; so does a name never typed.
+  // extension follow; so does a name never typed. The setting is the edit
+  // verbs' to write: the desk asks them for the node's new list.
   for (const auto& [node, path] : {std::pair{hero_, "site/hero.webp"}, std::pair{card_, "exports/Card- Q3-.webp"}}) {
-    show(*window_, scene_, {node});
-    window_->areas().band_desk.apply_intents({ui::Intent{ui::Intent::EditExport{2, 2.0F, std::nullopt, 0}}});
-    EXPECT_EQ(window_->context().session.document().scene(scene_)->node(node)->exports.front().format,
-              domain::ExportFormat::Webp);
-    EXPECT_EQ(export_path(*window_), path);
+    show(session(), scene_, {node});
+    rig_->window.edits.clear();
+    desk().edit_export_row(ui::Intent{ui::Intent::EditExport{2, 2.0F, std::nullopt, 0}});
+    ASSERT_EQ(rig_->window.edits.size(), 1U);
+    const auto* asked = std::get_if<protocol::Edit::NodeExports>(&rig_->window.edits.front().value);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->node, node);
+    ASSERT_FALSE(asked->settings.empty());
+    EXPECT_EQ(asked->settings.front().format, domain::ExportFormat::Webp);
+    EXPECT_EQ(export_path(desk()), path);
   }
-  show(*window_, scene_, {hero_, card_});
-  EXPECT_EQ(export_path(*window_), "<no section>");
+  show(session(), scene_, {hero_, card_});
+  EXPECT_EQ(export_path(desk()), "<no section>");
 }
 
 // ---------------------------------------------------------- gizmo drag
+
+// The window over the same project, for the routing across its areas: a
+// request posted to the control road goes to the persistence or the export
+// desk, and each reads the gizmo drag the canvas input holds.
+class WindowExports : public ExportProject {
+ protected:
+  void SetUp() override {
+    ExportProject::SetUp();
+    if (HasFatalFailure()) return;
+    window_ = EditorWindow::create(WindowConfig{}, frames_.document);
+    window_->set_export_store(store_);
+    window_->areas().work.put_worker(export_worker());
+  }
+
+  void TearDown() override {
+    window_.reset();
+    GpuTest::TearDown();
+  }
+
+  Asked post(protocol::Request request, std::optional<protocol::ProjectVersion> version) {
+    auto [reply, answer] = base::channel<protocol::ControlOutcome>();
+    auto claim = protocol::ControlClaim::posted();
+    window_->areas().control_road.handle_control_event(
+        ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
+    return Asked{std::move(answer), claim};
+  }
+
+  Asked export_html(const domain::NodeId& frame, std::string folder = "site") {
+    return post(protocol::Request{protocol::HtmlExport{frame, root_, std::move(folder)}},
+                window_->context().session.project_version());
+  }
+
+  std::unique_ptr<EditorWindow> window_;
+};
+
 
 TEST_F(WindowExports, SavingAndExportingAreRefusedWhileAGizmoDragIsOpen) {
   window_->areas().canvas_input.set_gizmo_drag(true);
