@@ -14,23 +14,15 @@
 
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/document/document.hpp"
-#include "editor/control/control_desk.hpp"
 #include "editor/requests/intake.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/persistence/persistence_desk.hpp"
-#include "editor/context/editor_context.hpp"
-#include "editor/images/image_desk.hpp"
-#include "editor/present/present_window.hpp"
-#include "editor/screens/playback.hpp"
+#include "editor/persistence/testing/persistence_desk_fixture.hpp"
 #include "editor/screens/screens.hpp"
-#include "editor/testing/context_fixture.hpp"
-#include "editor/testing/road_stubs.hpp"
-#include "editor/welcome/welcome_flow.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/workers/worker_test_support.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
-#include "renderer/canvas/canvas_chrome/toast.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -41,41 +33,6 @@ using testing::Asked;
 
 // The one answer's refusal text; "<no answer>" when nothing was answered.
 std::string refusal(Asked& asked) { return testing::refusal(testing::take(asked)); }
-
-// The window as both desks see it: versions from the session, a gizmo
-// flag, and a document that is never replaced here.
-class Host final : public ControlHost, public PersistenceHost, public WelcomeRoad, public DocumentRoadStub {
- public:
-  explicit Host(const DocumentSession& session) : session_(session) {}
-  bool dragging = false;
-  int journal_steps = 0;
-
-  protocol::ProjectVersion control_version() const override { return session_.project_version(); }
-  bool save_commit_open() const override { return false; }
-  Ran run_control(const protocol::Request&) override { return Ran{Reply{Reply::Ok{}}}; }
-  void refresh_after_control() override {}
-  void highlight_control_targets(FlashTarget) override {}
-  ActivityCursor& client_pointer() override { return pointer; }
-  ActivityCursor pointer;
-
-  bool gizmo_dragging() const override { return dragging; }
-  std::expected<void, MutationError> replace_document(
-      domain::Document, std::optional<PackageLocator>,
-      std::shared_ptr<const application::assets::AssetSource>) override {
-    ADD_FAILURE() << "replaced the document";
-    return {};
-  }
-  void set_asset_source(std::shared_ptr<const application::assets::AssetSource>) override {}
-  Reply project_context() const override { return Reply{Reply::Project{}}; }
-  protocol::Event::ProjectIdentity project_identity() const override { return {}; }
-  void mark_dirty() override {}
-  void journal_document() override { ++journal_steps; }
-  void apply_outcome(WelcomeOutcome) override { ADD_FAILURE() << "applied a welcome outcome"; }
-  void fit_window_to_screen() override { ADD_FAILURE() << "fitted the window"; }
-
- private:
-  const DocumentSession& session_;
-};
 
 // A recovery worker that takes jobs and never answers.
 std::unique_ptr<RecoveryWorker> silent_worker() {
@@ -103,23 +60,13 @@ class PersistenceDeskTest : public ::testing::Test {
   }
 
   infrastructure::storage::testing::ScratchFolder folder_;
-  ContextFixture parts_;
-  DocumentSession& session_ = parts_.session;
-  Host host_{session_};
-  ControlDesk control_{host_};
-  WorkHub work_;
-  std::shared_ptr<const application::documents::DocumentStore> documents_;
-  std::shared_ptr<const application::recovery::RecoveryStore> recovery_;
-  std::shared_ptr<const application::assets::AssetSource> assets_;
-  std::optional<ImportPorts> imports_;
-  Screens screens_;
-  Playback playback_;
-  std::unique_ptr<Gpu> gpu_;
-  PresentWindowDevice present_device_{screens_.present()};
-  ImageDesk images_{session_, parts_.camera, work_, playback_, present_device_, gpu_};
-  canvas_chrome::Toast toast_;
-  PersistenceDesk desk_{parts_.context, work_, control_, images_, screens_, playback_, toast_, host_, host_, host_,
-                        documents_, recovery_, assets_, imports_, host_.dragging};
+  PersistenceDeskFixture rig_;
+  DocumentSession& session_ = rig_.session();
+  PersistenceWindowStub& host_ = rig_.host;
+  WorkHub& work_ = rig_.work;
+  std::shared_ptr<const application::recovery::RecoveryStore>& recovery_ = rig_.recovery;
+  Screens& screens_ = rig_.screens;
+  PersistenceDesk& desk_ = rig_.desk;
 };
 
 TEST_F(PersistenceDeskTest, RecoveryRequestsAreRefusedBeforeAnyJobInTheOrderChecked) {

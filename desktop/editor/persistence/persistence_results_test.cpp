@@ -1,6 +1,7 @@
-// The save road through the window: Ctrl+S or a "save" request, staging on
-// the real persistence worker, the commit and the one answer, against a
-// real package store on disk.
+// The persistence desk's save road, the desk built without a window
+// (testing/persistence_desk_fixture.hpp): Ctrl+S or a "save" request,
+// staging on the real persistence worker, the commit and the one answer,
+// against a real package store on disk.
 
 #include <chrono>
 #include <memory>
@@ -13,9 +14,8 @@
 
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/testing/session_testing.hpp"
-#include "editor/editor_areas.hpp"
+#include "editor/persistence/testing/persistence_desk_fixture.hpp"
 #include "editor/testing/store_fixture.hpp"
-#include "editor/testing/window_testing.hpp"
 #include "editor/workers/persistence_worker.hpp"
 
 namespace florn::renderer::window {
@@ -23,38 +23,42 @@ namespace FLORN_UNIT {
 
 using testing::StoreFixture;
 
-// A window over `document` stored at "a.florn", with the store and a real
+// The desk over `document` stored at "a.florn", with the store and a real
 // persistence worker posting into `events`.
 struct SaveRoad {
   StoreFixture fixture;
   testing::CollectedEvents events;
   domain::Document document = testing::small_document("Doc");
-  std::unique_ptr<EditorWindow> window;
+  PersistenceDeskFixture rig{document};
 
   SaveRoad() {
     fixture.save("a.florn", document);
-    window = EditorWindow::create(WindowConfig{}, document);
-    window->set_document_store(fixture.store());
-    EXPECT_TRUE(window->areas().document_changes.replace_document(document, StoreFixture::at("a.florn"), nullptr));
+    rig.documents = fixture.store();
+    EXPECT_TRUE(replace(document, StoreFixture::at("a.florn")));
     start_worker();
   }
   void start_worker() {
-    window->areas().work.put_worker(std::move(*PersistenceWorker::start(
+    rig.work.put_worker(std::move(*PersistenceWorker::start(
         [proxy = events.proxy()](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); })));
   }
-  // Hands the next persistence outcome to the window as its loop would.
+  // Installs `replacing` as the open document, as a replacement does.
+  bool replace(domain::Document replacing, std::optional<PackageLocator> package) {
+    return rig.session().replace_document(std::move(replacing), std::move(package), SessionLocks{}).has_value();
+  }
+  // Hands the next persistence outcome to the desk as the window's loop
+  // would.
   void deliver_next() {
     auto event = events.next();
     ASSERT_TRUE(event) << "no persistence outcome arrived";
-    (void)window->handle_user_event(std::move(*event));
+    EXPECT_TRUE(rig.deliver(std::move(*event)));
   }
   // A "save" request as a control client sends it; the receiver of its answer.
   base::Receiver<protocol::ControlOutcome> request_save(const std::string& path, bool overwrite = false,
                                                         std::shared_ptr<RequestClaim> claim = RequestClaim::posted()) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     protocol::Request request{protocol::Project{protocol::Project::Save{overwrite, StoreFixture::at(path).root, path}}};
-    window->areas().persistence.start_persistence_request(
-        ControlEvent{protocol::RequestEnvelope{std::move(request), window->context().session.project_version()},
+    rig.desk.start_persistence_request(
+        ControlEvent{protocol::RequestEnvelope{std::move(request), rig.session().project_version()},
                      std::move(sender), std::move(claim)});
     return std::move(receiver);
   }
@@ -78,22 +82,22 @@ TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
   spdlog::set_default_logger(std::make_shared<spdlog::logger>("save", sink));
   spdlog::set_level(spdlog::level::info);
 
-  staged_document(road.window->context().session) = testing::renamed(road.document, "Edited");
-  road.window->areas().document_changes.mark_dirty();
-  const std::uint64_t revision = road.window->context().session.revision();
+  staged_document(road.rig.session()) = testing::renamed(road.document, "Edited");
+  (void)road.rig.session().mark_dirty();
+  const std::uint64_t revision = road.rig.session().revision();
   const shell::LogicalKey s = std::string("s");
-  EXPECT_FALSE(road.window->areas().persistence.save_shortcut_key(s, shell::Modifier::shift | shell::Modifier::command));
-  ASSERT_TRUE(road.window->areas().persistence.save_shortcut_key(s, shell::Modifier::command));
+  EXPECT_FALSE(road.rig.desk.save_shortcut_key(s, shell::Modifier::shift | shell::Modifier::command));
+  ASSERT_TRUE(road.rig.desk.save_shortcut_key(s, shell::Modifier::command));
   road.deliver_next();  // staged: the commit job goes to the worker
   road.deliver_next();  // committed
 
-  auto replies = road.window->areas().persistence.take_project_replies();
+  auto replies = road.rig.desk.take_project_replies();
   ASSERT_EQ(replies.size(), 1u);
   const auto* project = std::get_if<protocol::Reply::Project>(&replies[0].value);
   ASSERT_NE(project, nullptr) << refusal_of(replies[0]);
   EXPECT_EQ(project->name, "Edited");
-  EXPECT_EQ(road.window->context().session.revision(), revision + 1);
-  EXPECT_FALSE(road.window->context().session.dirty());
+  EXPECT_EQ(road.rig.session().revision(), revision + 1);
+  EXPECT_FALSE(road.rig.session().dirty());
   EXPECT_EQ(road.fixture.store()->open(StoreFixture::at("a.florn"))->document.name(), "Edited");
   EXPECT_TRUE(road.fixture.staging_left().empty());
 
@@ -103,9 +107,9 @@ TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
   spdlog::set_default_logger(previous);
 
   // Without a package there is nothing to save to.
-  ASSERT_TRUE(road.window->areas().document_changes.replace_document(testing::small_document("New"), std::nullopt, nullptr));
-  ASSERT_TRUE(road.window->areas().persistence.save_shortcut_key(s, shell::Modifier::command));
-  replies = road.window->areas().persistence.take_project_replies();
+  ASSERT_TRUE(road.replace(testing::small_document("New"), std::nullopt));
+  ASSERT_TRUE(road.rig.desk.save_shortcut_key(s, shell::Modifier::command));
+  replies = road.rig.desk.take_project_replies();
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(refusal_of(replies[0]), "Save requires a destination; the native Save as picker is unavailable");
 }
@@ -139,7 +143,7 @@ TEST(SaveRoad, RefusalsOfTheRequest) {
 
   // An observe envelope and a stale version.
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-  road.window->areas().persistence.start_persistence_request(ControlEvent{
+  road.rig.desk.start_persistence_request(ControlEvent{
       protocol::RequestEnvelope{protocol::Request{protocol::Project{protocol::Project::Save{false, StoreFixture::at("a.florn").root, "a.florn"}}},
                                 std::nullopt},
       sender, RequestClaim::posted()});
@@ -161,7 +165,7 @@ TEST(SaveRoad, SavingElsewhereGoesWithoutAnAssetItCannotReadWhileSavingInPlaceRe
   domain::Document document = testing::renamed(road.document, "Edited");
   ASSERT_TRUE(document.scene_mut(document.scenes().front().id())
                   ->push_root(domain::layout::testing::make_node(domain::NodeData{image})));
-  ASSERT_TRUE(road.window->areas().document_changes.replace_document(document, StoreFixture::at("a.florn"), nullptr));
+  ASSERT_TRUE(road.replace(document, StoreFixture::at("a.florn")));
   const std::string missing = fmt::format("no source is available for referenced asset `{}`", image.asset);
 
   auto in_place = road.request_save("a.florn");
@@ -181,8 +185,8 @@ TEST(SaveRoad, SavingElsewhereGoesWithoutAnAssetItCannotReadWhileSavingInPlaceRe
   ASSERT_NE(project, nullptr) << refusal_of(*saved);
   EXPECT_EQ(project->locator, (protocol::PackageLocator{StoreFixture::at("b.florn").root, "b.florn"}));
   EXPECT_EQ(project->left_out_assets, std::vector<domain::AssetId>{image.asset});
-  EXPECT_EQ(road.window->context().session.package(), StoreFixture::at("b.florn"));
-  EXPECT_FALSE(road.window->context().session.dirty());
+  EXPECT_EQ(road.rig.session().package(), StoreFixture::at("b.florn"));
+  EXPECT_FALSE(road.rig.session().dirty());
   auto copy = road.fixture.store()->open(StoreFixture::at("b.florn"));
   ASSERT_TRUE(copy) << copy.error().message();
   EXPECT_EQ(copy->document.name(), "Edited");
@@ -219,8 +223,8 @@ TEST(SaveRoad, StagingNobodyCommitsIsAborted) {
 
   // An edit landed while staging ran.
   auto changed = road.request_save("c.florn");
-  ASSERT_TRUE(road.window->areas().document_changes.replace_document(testing::renamed(road.document, "Moved on"),
-                                                               StoreFixture::at("a.florn"), nullptr));
+  ASSERT_TRUE(road.replace(testing::renamed(road.document, "Moved on"),
+                                                               StoreFixture::at("a.florn")));
   road.deliver_next();
   road.deliver_next();
   EXPECT_EQ(refusal_of(*answer_of(changed)), "project changed while the save was being staged");
@@ -232,8 +236,8 @@ TEST(SaveRoad, StagingNobodyCommitsIsAborted) {
   auto stranded = road.request_save("c.florn");
   auto staged = road.events.next();
   ASSERT_TRUE(staged);
-  road.window->areas().work.put_worker(std::unique_ptr<PersistenceWorker>());
-  (void)road.window->handle_user_event(std::move(*staged));
+  road.rig.work.put_worker(std::unique_ptr<PersistenceWorker>());
+  EXPECT_TRUE(road.rig.deliver(std::move(*staged)));
   EXPECT_EQ(refusal_of(*answer_of(stranded)), "the persistence worker is unavailable");
   for (int i = 0; i < 10000 && !road.fixture.staging_left().empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,8 +1,12 @@
-// Documents replacing the open one through the window, with a real store,
-// the real persistence and image workers and the real outside-tool
-// importer: "open", "importzqv" and "new" wait for their asset workspace,
-// then install the document with it and answer once; the refusals before
-// any job; and the control gate while the window fit is pending.
+// Documents replacing the open one, with a real store, the real
+// persistence and image workers and the real outside-tool importer: the
+// persistence desk built without a window (testing/persistence_desk_fixture.hpp)
+// and handed each request as the control road hands it over: "open",
+// "importzqv" and "new" wait for their asset workspace, then install the
+// document with it and answer once; the refusals before any job. Two tests
+// keep the window, whose subject is the routing around the desk: the
+// welcome frames the idle pass holds back while a project opens, and the
+// control gate while the window fit is pending.
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +18,7 @@
 #include "application/raster/pure_png_decoder.hpp"
 #include "editor/requests/intake.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/persistence/testing/persistence_desk_fixture.hpp"
 #include "editor/testing/store_fixture.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/workers/persistence_worker.hpp"
@@ -37,8 +42,75 @@ const domain::AssetId& tiny_png_id() {
   return id;
 }
 
-// A window with the store, the import services and running persistence and
-// image workers, all posting into `events`.
+// The desk with the store, the import services and running persistence and
+// image workers, all posting into `events`; it may install a document.
+struct DeskReplacing {
+  StoreFixture fixture;
+  testing::CollectedEvents events;
+  PersistenceDeskFixture rig{testing::small_document("Start")};
+  std::optional<base::Receiver<WelcomeJob>> welcome_jobs;
+
+  DeskReplacing() {
+    rig.host.installs = true;
+    rig.documents = fixture.store();
+    rig.imports = ImportPorts{fixture.store(), fixture.store(), std::make_shared<testing::PureDecoder>(),
+                              std::make_shared<const infrastructure::zqv::TovrekImporter>()};
+    rig.work.put_worker(std::move(*PersistenceWorker::start(
+        [proxy = events.proxy()](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); })));
+    rig.work.put_worker(std::move(*ImageWorker::start(
+        [proxy = events.proxy(), store = fixture.store()](WorkerInbox<ImageJob> inbox) {
+          image_worker_body(std::move(inbox), proxy, store, store, std::make_shared<testing::PureDecoder>());
+        })));
+  }
+  ~DeskReplacing() {
+    rig.work.put_worker(std::unique_ptr<PersistenceWorker>());
+    rig.work.put_worker(std::unique_ptr<ImageWorker>());
+  }
+
+  // The welcome screen up, as the welcome flow shows it.
+  void show_welcome() {
+    auto [jobs, receiver] = base::channel<WelcomeJob>();
+    welcome_jobs.emplace(std::move(receiver));
+    rig.screens.show_welcome(std::move(jobs));
+  }
+
+  // `request` handed to the desk's road for its kind, as the control road
+  // hands it over with the import services present: "new" to the desk's
+  // own road, the rest to the persistence road.
+  base::Receiver<protocol::ControlOutcome> request(protocol::Request request,
+                                                   std::optional<protocol::ProjectVersion> version,
+                                                   SharedClaim claim = RequestClaim::posted()) {
+    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+    const auto* project = std::get_if<protocol::Project>(&request.value);
+    const bool created = project != nullptr && std::holds_alternative<protocol::Project::New>(project->value);
+    ControlEvent event{protocol::RequestEnvelope{std::move(request), version}, std::move(sender), std::move(claim)};
+    if (created) {
+      rig.desk.start_new_project(std::move(event));
+    } else {
+      rig.desk.start_persistence_request(std::move(event));
+    }
+    return std::move(receiver);
+  }
+  base::Receiver<protocol::ControlOutcome> request(protocol::Request request) {
+    return this->request(std::move(request), rig.session().project_version());
+  }
+  // Hands posted events to the desk until `receiver` holds the answer.
+  protocol::Reply answer(base::Receiver<protocol::ControlOutcome>& receiver) {
+    for (int n = 0; n < 8; ++n) {
+      if (auto outcome = receiver.try_recv()) return std::get<protocol::ControlOutcome::Versioned>(outcome->value).reply;
+      auto event = events.next();
+      if (!event) break;
+      (void)rig.deliver(std::move(*event));
+    }
+    auto outcome = receiver.try_recv();
+    if (!outcome) return protocol::Reply::refused("<no answer>");
+    return std::get<protocol::ControlOutcome::Versioned>(outcome->value).reply;
+  }
+};
+
+// The window with the store, the import services and running persistence
+// and image workers, all posting into `events`, for the tests of the
+// routing around the desk.
 struct Replacing {
   StoreFixture fixture;
   testing::CollectedEvents events;
@@ -93,7 +165,7 @@ protocol::Request import_request(std::string path, std::uint32_t root = 1) {
 }
 
 TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThroughIt) {
-  Replacing road;
+  DeskReplacing road;
   // A package whose document draws an image stored in the package.
   auto workspace = road.fixture.store()->create_workspace();
   ASSERT_TRUE(workspace);
@@ -107,15 +179,15 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
   ASSERT_TRUE(scene->insert(scene->root(), node, 0));
   ASSERT_TRUE(road.fixture.store()->save(StoreFixture::at("a.florn"), saved, *workspace));
 
-  road.window->show_welcome(nullptr);
-  const std::uint64_t revision = road.window->context().session.revision();
+  road.show_welcome();
+  const std::uint64_t revision = road.rig.session().revision();
   auto answer = road.request(open_request("a.florn"));
   // The opened document is not installed before its workspace exists.
   auto opened = road.events.next();
   ASSERT_TRUE(opened);
-  (void)road.window->handle_user_event(std::move(*opened));
-  EXPECT_TRUE(road.window->areas().work.pending_image_store());
-  EXPECT_EQ(road.window->context().session.document().name(), "Start");
+  (void)road.rig.deliver(std::move(*opened));
+  EXPECT_TRUE(road.rig.work.pending_image_store());
+  EXPECT_EQ(road.rig.session().document().name(), "Start");
 
   const protocol::Reply reply = road.answer(answer);
   const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
@@ -123,14 +195,14 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
   EXPECT_EQ(project->name, "Saved");
   ASSERT_TRUE(project->locator);
   EXPECT_EQ(project->locator->path, "a.florn");
-  EXPECT_EQ(road.window->context().session.document().id(), saved.id());
-  EXPECT_EQ(road.window->context().session.revision(), revision + 1);
-  EXPECT_FALSE(road.window->context().session.dirty());
-  EXPECT_FALSE(road.window->areas().screens.welcome()) << "a project reply ends the welcome screen";
-  ASSERT_TRUE(road.window->areas().images.assets());
-  EXPECT_EQ(road.window->areas().images.assets()->generation(), 2U);
-  EXPECT_TRUE(road.window->areas().images.assets()->loader()->load(tiny_png_id())) << "the package's images load";
-  EXPECT_FALSE(road.window->areas().work.pending_image_store());
+  EXPECT_EQ(road.rig.session().document().id(), saved.id());
+  EXPECT_EQ(road.rig.session().revision(), revision + 1);
+  EXPECT_FALSE(road.rig.session().dirty());
+  EXPECT_EQ(road.rig.host.fits, 1) << "a project reply asks the window to end the welcome screen";
+  ASSERT_TRUE(road.rig.images.assets());
+  EXPECT_EQ(road.rig.images.assets()->generation(), 2U);
+  EXPECT_TRUE(road.rig.images.assets()->loader()->load(tiny_png_id())) << "the package's images load";
+  EXPECT_FALSE(road.rig.work.pending_image_store());
 
   // A second open of a missing package answers the store's own text.
   auto missing = road.request(open_request("none.florn"));
@@ -139,7 +211,7 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
 }
 
 TEST(ProjectReplacement, AnImportedDocumentReplacesTheOpenOneDirtyWithItsReport) {
-  Replacing road;
+  DeskReplacing road;
   const auto& png = infrastructure::zqv::testing::tiny_png();
   std::filesystem::create_directories(road.fixture.root() / "img");
   std::ofstream(road.fixture.root() / "img" / "a.png", std::ios::binary)
@@ -156,25 +228,25 @@ TEST(ProjectReplacement, AnImportedDocumentReplacesTheOpenOneDirtyWithItsReport)
   ASSERT_NE(project, nullptr);
   EXPECT_EQ(project->name, "Board");
   EXPECT_FALSE(project->locator) << "an import has no package yet";
-  EXPECT_TRUE(road.window->context().session.dirty());
-  EXPECT_FALSE(road.window->context().session.package());
-  ASSERT_TRUE(road.window->areas().images.assets());
-  EXPECT_TRUE(road.window->areas().images.assets()->loader()->load(tiny_png_id())) << "the imported image loads";
-  EXPECT_EQ(road.window->toast().text(),
+  EXPECT_TRUE(road.rig.session().dirty());
+  EXPECT_FALSE(road.rig.session().package());
+  ASSERT_TRUE(road.rig.images.assets());
+  EXPECT_TRUE(road.rig.images.assets()->loader()->load(tiny_png_id())) << "the imported image loads";
+  EXPECT_EQ(road.rig.toast.text(),
             std::optional<std::string>(fmt::format("Imported Board: {} notes", report->report.size())));
 }
 
 TEST(ProjectReplacement, NewWaitsForItsWorkspaceToo) {
-  Replacing road;
+  DeskReplacing road;
   auto answer = road.request(protocol::Request{protocol::Project{protocol::Project::New{false, "Fresh"}}});
-  EXPECT_TRUE(road.window->areas().work.pending_image_store());
+  EXPECT_TRUE(road.rig.work.pending_image_store());
   const protocol::Reply reply = road.answer(answer);
   const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
   ASSERT_NE(project, nullptr) << refusal_of(reply);
   EXPECT_EQ(project->name, "Fresh");
-  EXPECT_EQ(road.window->context().session.document().scenes().front().name(), "Scene 1");
-  ASSERT_TRUE(road.window->areas().images.assets());
-  EXPECT_EQ(road.window->areas().images.assets()->generation(), 2U);
+  EXPECT_EQ(road.rig.session().document().scenes().front().name(), "Scene 1");
+  ASSERT_TRUE(road.rig.images.assets());
+  EXPECT_EQ(road.rig.images.assets()->generation(), 2U);
 }
 
 // While a person holds a gizmo handle "new" waits for it, before it asks
@@ -182,33 +254,33 @@ TEST(ProjectReplacement, NewWaitsForItsWorkspaceToo) {
 TEST(ProjectReplacement, NewIsRefusedWhileAGizmoHandleIsHeld) {
   for (const bool worker : {true, false}) {
     SCOPED_TRACE(worker ? "with the image worker" : "without it");
-    Replacing road;
-    if (!worker) road.window->areas().work.put_worker(std::unique_ptr<ImageWorker>());
-    road.window->areas().canvas_input.set_gizmo_drag(true);
+    DeskReplacing road;
+    if (!worker) road.rig.work.put_worker(std::unique_ptr<ImageWorker>());
+    road.rig.host.dragging = true;
     auto held = road.request(protocol::Request{protocol::Project{protocol::Project::New{true, "N"}}});
     EXPECT_EQ(refusal_of(road.answer(held)), "a gizmo drag is in progress");
-    EXPECT_FALSE(road.window->areas().work.pending_image_store());
-    EXPECT_EQ(road.window->context().session.document().name(), "Start");
-    road.window->areas().canvas_input.set_gizmo_drag(false);
+    EXPECT_FALSE(road.rig.work.pending_image_store());
+    EXPECT_EQ(road.rig.session().document().name(), "Start");
+    road.rig.host.dragging = false;
   }
 }
 
 TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
-  Replacing road;
+  DeskReplacing road;
   road.fixture.save("a.florn", testing::small_document("A"));
   std::ofstream(road.fixture.root() / "Board.zqv") << R"({"version": "2.21", "children": []})";
   const std::string unsaved = "the open document has unsaved changes; save it first, or pass discard to throw them away";
 
   auto observe = road.request(open_request("a.florn"), std::nullopt);
   EXPECT_EQ(refusal_of(road.answer(observe)), "invalid request envelope");
-  auto stale = road.window->context().session.project_version();
+  auto stale = road.rig.session().project_version();
   stale.revision += 1;
   auto stale_answer = road.request(open_request("a.florn"), stale);
   EXPECT_EQ(refusal_of(road.answer(stale_answer)), "stale project version");
   auto unapproved = road.request(import_request("Board.zqv", 7));
   EXPECT_EQ(refusal_of(road.answer(unapproved)), "Tovrek source is not approved or unavailable");
 
-  road.window->areas().document_changes.mark_dirty();
+  (void)road.rig.session().mark_dirty();
   auto open_dirty = road.request(open_request("a.florn"));
   EXPECT_EQ(refusal_of(road.answer(open_dirty)), unsaved);
   auto import_dirty = road.request(import_request("Board.zqv"));
@@ -226,13 +298,10 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
   EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(first).value));
 
   // A withdrawn request runs nothing.
-  auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   auto claim = RequestClaim::posted();
   ASSERT_TRUE(claim->move(ClaimState::Posted, ClaimState::Withdrawn));
-  road.window->areas().control_road.handle_control_event(ControlEvent{
-      protocol::RequestEnvelope{open_request("a.florn", true), road.window->context().session.project_version()},
-      std::move(sender), claim});
-  EXPECT_FALSE(road.window->areas().work.pending_persistence());
+  auto withdrawn = road.request(open_request("a.florn", true), road.rig.session().project_version(), claim);
+  EXPECT_FALSE(road.rig.work.pending_persistence());
 }
 
 // A welcome frame drawn while a project opens would show nothing new and
