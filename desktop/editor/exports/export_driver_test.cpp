@@ -232,7 +232,7 @@ TEST_F(DeskExports, HtmlRefusalsAndWorkerFailuresAnswerOnceAndLeaveNoStaging) {
   domain::Document document = session().document();
   domain::layout::testing::add(*document.scene_mut(scene_), first_,
                                domain::layout::testing::make_node(domain::NodeData{image}));
-  replace_document(std::move(document));
+  ASSERT_NO_FATAL_FAILURE(replace_document(std::move(document)));
 
   Asked observed = post(protocol::Request{protocol::HtmlExport{first_, root_, "site"}}, std::nullopt);
   EXPECT_EQ(refusal(take(observed)), "stale or missing project version");

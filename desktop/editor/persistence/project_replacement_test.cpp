@@ -199,6 +199,8 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
   EXPECT_EQ(road.rig.session().revision(), revision + 1);
   EXPECT_FALSE(road.rig.session().dirty());
   EXPECT_EQ(road.rig.host.fits, 1) << "a project reply asks the window to end the welcome screen";
+  ASSERT_EQ(road.rig.host.replacements.size(), 1U);
+  EXPECT_EQ(road.rig.host.replacements.front().package, StoreFixture::at("a.florn"));
   ASSERT_TRUE(road.rig.images.assets());
   EXPECT_EQ(road.rig.images.assets()->generation(), 2U);
   EXPECT_TRUE(road.rig.images.assets()->loader()->load(tiny_png_id())) << "the package's images load";
