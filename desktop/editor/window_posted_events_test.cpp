@@ -13,6 +13,7 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/testing/scene_documents.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
@@ -26,14 +27,8 @@ namespace domain = florn::domain;
 namespace protocol = florn::protocol;
 using florn::base::RecvError;
 
-domain::Document one_scene_document() {
-  domain::Document document = domain::Document::untitled();
-  document.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-  return document;
-}
-
 std::unique_ptr<window::EditorWindow> window_with_scene() {
-  return window::EditorWindow::create(window::WindowConfig{}, one_scene_document());
+  return window::EditorWindow::create(window::WindowConfig{}, window::one_scene_document());
 }
 
 bool staging_left(const std::filesystem::path& root) {

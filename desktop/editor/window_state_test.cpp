@@ -10,6 +10,7 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/testing/scene_documents.hpp"
 #include "editor/testing/window_testing.hpp"
 
 namespace FLORN_UNIT {
@@ -17,20 +18,6 @@ namespace {
 
 namespace window = florn::renderer::window;
 namespace domain = florn::domain;
-
-domain::Scene scene_of(std::string name, domain::SceneKind kind) {
-  domain::Scene scene = domain::Scene::new_with_root(std::move(name), domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  if (kind == domain::SceneKind::TwoD) return scene;
-  return domain::Scene(scene.id(), scene.name(), kind, scene.camera(), scene.prototype_device(), scene.root(),
-                       scene.nodes());
-}
-
-domain::Document document_with(std::vector<domain::SceneKind> kinds) {
-  domain::Document document = domain::Document::untitled();
-  int n = 0;
-  for (auto kind : kinds) document.add_scene(scene_of("Scene " + std::to_string(++n), kind));
-  return document;
-}
 
 TEST(EditorWindowState, AnUntitledWindowStartsEmptyAndOffline) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, domain::Document::untitled());
@@ -45,7 +32,7 @@ TEST(EditorWindowState, AnUntitledWindowStartsEmptyAndOffline) {
 }
 
 TEST(EditorWindowState, TheFirst2dSceneOpensAndADesignSizeOfZeroBecomesOne) {
-  auto mixed = document_with({domain::SceneKind::ThreeD, domain::SceneKind::TwoD});
+  auto mixed = window::document_of_kinds({domain::SceneKind::ThreeD, domain::SceneKind::TwoD});
   const auto second = mixed.scenes()[1].id();
   auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(mixed));
   EXPECT_EQ(w->context().session.open_scene(), second);
@@ -53,7 +40,7 @@ TEST(EditorWindowState, TheFirst2dSceneOpensAndADesignSizeOfZeroBecomesOne) {
 
   window::WindowConfig zero;
   zero.design = {0.0f, 0.0f};
-  auto only_3d = window::EditorWindow::create(zero, document_with({domain::SceneKind::ThreeD}));
+  auto only_3d = window::EditorWindow::create(zero, window::document_of_kinds({domain::SceneKind::ThreeD}));
   EXPECT_FALSE(only_3d->context().session.open_scene().has_value());
   EXPECT_EQ(only_3d->context().view.viewport, (window::DesignSize{1.0f, 1.0f}));
 }

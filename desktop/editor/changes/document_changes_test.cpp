@@ -18,6 +18,7 @@
 #include "domain/scene/scene.hpp"
 #include "editor/changes/testing/document_changes_fixture.hpp"
 #include "editor/documents/scene_queries.hpp"
+#include "editor/testing/scene_documents.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
@@ -30,20 +31,6 @@ namespace domain = florn::domain;
 namespace protocol = florn::protocol;
 using Clock = std::chrono::steady_clock;
 using Fixture = window::DocumentChangesFixture;
-
-domain::Scene scene_of(std::string name, domain::SceneKind kind) {
-  domain::Scene scene = domain::Scene::new_with_root(std::move(name), domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  if (kind == domain::SceneKind::TwoD) return scene;
-  return domain::Scene(scene.id(), scene.name(), kind, scene.camera(), scene.prototype_device(), scene.root(),
-                       scene.nodes());
-}
-
-domain::Document document_with(std::vector<domain::SceneKind> kinds) {
-  domain::Document document = domain::Document::untitled();
-  int n = 0;
-  for (auto kind : kinds) document.add_scene(scene_of("Scene " + std::to_string(++n), kind));
-  return document;
-}
 
 // Records the journal jobs the recovery worker receives, answering each.
 struct JournalRecorder {
@@ -71,7 +58,7 @@ std::shared_ptr<const florn::application::recovery::RecoveryStore> real_store(co
 // `begin_gesture` and `commit_gesture` through the control road
 // (`ControlIntake` runs them there); here they are called directly.
 TEST(DocumentChangesSteps, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
-  Fixture f(document_with({domain::SceneKind::TwoD}));
+  Fixture f(window::document_of_kinds({domain::SceneKind::TwoD}));
   const auto scene = *f.session().open_scene();
   ASSERT_TRUE(f.changes.apply_command(domain::command::RenameScene{scene, "A"}).has_value());
   EXPECT_EQ(f.session().history().undo_entries().size(), 1U);
@@ -106,7 +93,7 @@ TEST(DocumentChangesSteps, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
 // the panels, the scene list and the threads wait for its end, and the
 // step that closes it brings them.
 TEST(DocumentChangesFanOut, AChangeReachesTheFollowersInOneOrderAndAGestureHoldsThePanelsBack) {
-  Fixture f(document_with({domain::SceneKind::TwoD}));
+  Fixture f(window::document_of_kinds({domain::SceneKind::TwoD}));
   const auto scene = *f.session().open_scene();
   const auto scenes_posted = [&] {
     int posted = 0;
@@ -146,12 +133,12 @@ TEST(DocumentChangesFanOut, AChangeReachesTheFollowersInOneOrderAndAGestureHolds
 }
 
 TEST(DocumentChangesReplacement, RefusalsLeaveEverythingAndASuccessStartsClean) {
-  Fixture f(document_with({domain::SceneKind::TwoD}));
+  Fixture f(window::document_of_kinds({domain::SceneKind::TwoD}));
   const auto scene = *f.session().open_scene();
   ASSERT_TRUE(f.changes.apply_command(domain::command::RenameScene{scene, "edited"}).has_value());
   ASSERT_TRUE(f.changes.begin_gesture().has_value());
   f.followers.calls.clear();
-  auto refused = f.changes.replace_document(document_with({domain::SceneKind::TwoD}), std::nullopt, nullptr);
+  auto refused = f.changes.replace_document(window::document_of_kinds({domain::SceneKind::TwoD}), std::nullopt, nullptr);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message(), "a gesture is already open");
   EXPECT_EQ(f.session().document().scenes()[0].name(), "edited");
@@ -160,7 +147,7 @@ TEST(DocumentChangesReplacement, RefusalsLeaveEverythingAndASuccessStartsClean) 
   ASSERT_TRUE(f.changes.abort_gesture().has_value());
 
   const auto before = f.session().revision();
-  auto only_3d = document_with({domain::SceneKind::ThreeD, domain::SceneKind::ThreeD});
+  auto only_3d = window::document_of_kinds({domain::SceneKind::ThreeD, domain::SceneKind::ThreeD});
   const auto first = only_3d.scenes()[0].id();
   f.followers.calls.clear();
   ASSERT_TRUE(f.changes.replace_document(std::move(only_3d), std::nullopt, nullptr).has_value());
@@ -184,7 +171,7 @@ TEST(DocumentChangesReplacement, RefusalsLeaveEverythingAndASuccessStartsClean) 
 // A client's "new" reaches the road's `new_document` through the control
 // road's synchronous run; here it is called directly.
 TEST(DocumentChangesReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) {
-  Fixture f(document_with({domain::SceneKind::TwoD}));
+  Fixture f(window::document_of_kinds({domain::SceneKind::TwoD}));
   EXPECT_EQ(f.changes.new_document(true, "Fresh"),
             protocol::Reply::refused("this build has no document store, so nothing can be saved or opened"));
 
@@ -217,7 +204,7 @@ TEST(DocumentChangesReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) 
 TEST(DocumentChangesJournal, TenEditsWithinASecondMakeOneRecordJobAfterTheDeadline) {
   florn::infrastructure::storage::testing::ScratchFolder folder;
   auto recorder = std::make_shared<JournalRecorder>();
-  Fixture f(document_with({domain::SceneKind::TwoD}));
+  Fixture f(window::document_of_kinds({domain::SceneKind::TwoD}));
   f.recovery_store = real_store(folder.path());
   f.work.put_worker(recording_worker(recorder));
   const auto scene = *f.session().open_scene();
@@ -247,7 +234,7 @@ TEST(DocumentChangesJournal, TenEditsWithinASecondMakeOneRecordJobAfterTheDeadli
 TEST(DocumentChangesJournal, AnOpenGestureHoldsTheJournalBackUntilItCommits) {
   florn::infrastructure::storage::testing::ScratchFolder folder;
   auto recorder = std::make_shared<JournalRecorder>();
-  Fixture f(document_with({domain::SceneKind::TwoD}));
+  Fixture f(window::document_of_kinds({domain::SceneKind::TwoD}));
   f.recovery_store = real_store(folder.path());
   f.work.put_worker(recording_worker(recorder));
   const auto scene = *f.session().open_scene();
@@ -264,7 +251,7 @@ TEST(DocumentChangesJournal, AnOpenGestureHoldsTheJournalBackUntilItCommits) {
 }
 
 TEST(DocumentChangesJournal, AJournalStepWithoutAWorkerOrStoreDoesNothing) {
-  Fixture f(document_with({domain::SceneKind::TwoD}));
+  Fixture f(window::document_of_kinds({domain::SceneKind::TwoD}));
   ASSERT_TRUE(f.changes.apply_command(domain::command::RenameScene{*f.session().open_scene(), "x"}).has_value());
   f.changes.journal_document_at(Clock::now() + std::chrono::seconds(5));
   EXPECT_EQ(f.session().journal_state(), window::JournalState::Pending);

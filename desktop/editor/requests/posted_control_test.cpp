@@ -15,6 +15,7 @@
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/requests/testing/control_road_fixture.hpp"
+#include "editor/testing/scene_documents.hpp"
 #include "editor/testing/session_testing.hpp"
 #include "renderer/testing/log_capture.hpp"
 
@@ -26,14 +27,8 @@ namespace domain = florn::domain;
 namespace protocol = florn::protocol;
 using florn::base::RecvError;
 
-domain::Document one_scene_document() {
-  domain::Document document = domain::Document::untitled();
-  document.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-  return document;
-}
-
 TEST(PostedControl, AWithdrawnRequestIsDroppedUnrun) {
-  window::ControlRoadFixture f(one_scene_document());
+  window::ControlRoadFixture f(window::one_scene_document());
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Withdrawn));
@@ -46,7 +41,7 @@ TEST(PostedControl, AWithdrawnRequestIsDroppedUnrun) {
 }
 
 TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
-  window::ControlRoadFixture f(one_scene_document());
+  window::ControlRoadFixture f(window::one_scene_document());
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   // A gesture changes the document: it comes under the current version.
@@ -66,7 +61,7 @@ TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
 // `handle_controller_left`.
 TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLoggedAndSkipped) {
   florn::renderer::testing::LogCapture log;
-  window::ControlRoadFixture f(one_scene_document());
+  window::ControlRoadFixture f(window::one_scene_document());
   domain::Document& document = window::staged_document(f.session());
   const auto scene_id = document.scenes()[0].id();
   const auto root = document.scenes()[0].root();
@@ -100,7 +95,7 @@ TEST(PostedControllerLeft, WithoutARecordedDragOnlyTheClientsOwnGestureIsAbandon
   for (const bool clients : {true, false}) {
     SCOPED_TRACE(clients ? "the client's gesture" : "a person's gesture");
     florn::renderer::testing::LogCapture log;
-    window::ControlRoadFixture f(one_scene_document());
+    window::ControlRoadFixture f(window::one_scene_document());
     const auto scene = *f.session().open_scene();
     if (clients) {
       const protocol::Reply begun = f.road.run_command(protocol::Command{protocol::Command::BeginGesture{}});
