@@ -20,17 +20,6 @@ namespace {
 
 using scene_draw::testing::SceneFixture;
 
-// Records the edits it is handed and answers each with `reply`.
-struct EditLog final : EditRoad {
-  std::vector<protocol::Edit> edits;
-  protocol::Reply reply{protocol::Reply::Ok{}};
-  std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
-    edits.push_back(std::move(edit));
-    return reply;
-  }
-  void reorder_selection(std::uint8_t /*direction*/) override {}
-};
-
 // The panels at fingerprint 0 and a selection where every node has an
 // entry, keeping each selection it is handed.
 struct DragHost final : BandRoadStub, SelectionRoadStub {
@@ -73,7 +62,7 @@ class ComponentDragTest : public ::testing::Test {
   domain::SceneId card;
   ContextFixture fixture;
   Bands bands;
-  EditLog edits;
+  EditRoadRecorder edits;
   DragHost host;
   shell::PhysicalSize window_size{1200, 800};
   ComponentDrag drag{fixture.context, bands, host, host, edits, window_size};

@@ -12,8 +12,11 @@
 #include "editor/events/band_road.hpp"
 #include "editor/documents/document_road.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/documents/edit_road.hpp"
 #include "editor/documents/selection_road.hpp"
 #include "editor/panels/agent_desk_state.hpp"
+#include "protocol/codec/edit.hpp"
+#include "protocol/codec/reply.hpp"
 
 namespace florn::renderer::window {
 
@@ -83,6 +86,23 @@ struct DocumentRoadStub : DocumentRoad {
   void journal_document() override {}
   [[nodiscard]] protocol::Reply project_context() const override { return protocol::Reply{protocol::Reply::Ok{}}; }
   [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const override { return {}; }
+};
+
+// The edit road: the edits and reorders it is handed, recorded; each edit
+// answered with `reply` (an ok unless the test gives another, or none).
+struct EditRoadRecorder final : EditRoad {
+  explicit EditRoadRecorder(std::optional<protocol::Reply> reply = protocol::Reply{protocol::Reply::Ok{}})
+      : reply(std::move(reply)) {}
+
+  std::vector<protocol::Edit> edits;
+  std::vector<std::uint8_t> reorders;
+  std::optional<protocol::Reply> reply;
+
+  std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
+    edits.push_back(std::move(edit));
+    return reply;
+  }
+  void reorder_selection(std::uint8_t direction) override { reorders.push_back(direction); }
 };
 
 // The document's road over a real session, as the window's road is: each

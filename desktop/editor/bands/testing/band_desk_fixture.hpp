@@ -76,17 +76,6 @@ struct PanelWindowStub final : PanelWindow {
   void toast_refusal(const std::string& text) override { refusals.push_back(text); }
 };
 
-// Records the edits it is handed, answering each with `reply`.
-struct EditRoadLog final : EditRoad {
-  std::vector<protocol::Edit> edits;
-  protocol::Reply reply{protocol::Reply::Ok{}};
-  std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
-    edits.push_back(std::move(edit));
-    return reply;
-  }
-  void reorder_selection(std::uint8_t /*direction*/) override {}
-};
-
 // What the intents change of the document, recorded: each command, edit,
 // layer command and per-layer prototype intent in order, answered with the
 // replies the test sets. A tool command also chooses the tool the window
@@ -106,7 +95,7 @@ struct PanelEditsStub final : PanelEdits {
   LayerPrototypeOutcome prototype_outcome;
   const DocumentSession* session = nullptr;
   DocumentRoadStub prototype_document;
-  EditRoadLog prototype_edits;
+  EditRoadRecorder prototype_edits;
   // The layer list's rows, by node; the collapsed layers.
   std::vector<std::pair<domain::NodeId, std::uint64_t>> rows;
   std::vector<domain::NodeId> collapsed;
@@ -317,7 +306,7 @@ struct BandDeskFixture {
   MenuActionsStub menus;
   BandDeskHostStub host;
   SelectionRoadStub selection;
-  EditRoadLog component_edits;
+  EditRoadRecorder component_edits;
   shell::PhysicalSize window_size{1200, 800};
   // As the window wires them: the drag is handed the desk declared after it.
   ComponentDrag component_drag{fixture.context, bands, desk, selection, component_edits, window_size};

@@ -86,17 +86,6 @@ class CommandEditsOverHistory final : public CommandEditsStub {
   HistorySteps& history_;
 };
 
-// The selection desk's edits: recorded, each answered with no reply.
-struct EditRoadRecorder final : EditRoad {
-  std::vector<protocol::Edit> edits;
-  std::vector<std::uint8_t> reorders;
-  std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
-    edits.push_back(std::move(edit));
-    return std::nullopt;
-  }
-  void reorder_selection(std::uint8_t direction) override { reorders.push_back(direction); }
-};
-
 struct CommandRig {
   explicit CommandRig(domain::Document document = domain::Document::untitled()) : parts(std::move(document)) {
     host.route = [this](const shell::WindowEvent& event) {
@@ -139,7 +128,8 @@ struct CommandRig {
   CommandToolsStub tools;
   CommandViewStub view;
   CommandRunnerHostStub host;
-  EditRoadRecorder edit_road;
+  // The selection desk's edits: recorded, each answered with no reply.
+  EditRoadRecorder edit_road{std::nullopt};
   DocumentRoadStub document_road;
   SelectionDesk desk{parts.context, view.meshes, edit_road, document_road, [] { return false; }};
   CommandSelectionOverDesk selection{desk};
