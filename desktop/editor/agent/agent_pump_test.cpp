@@ -699,8 +699,21 @@ domain::NodeId add_comment(AgentWindow& a, std::vector<domain::CommentMessage> t
   return id;
 }
 
+domain::NodeId add_comment(AgentPumpRig& a, std::vector<domain::CommentMessage> thread) {
+  domain::Note note;
+  note.kind = domain::NoteKind::Comment;
+  note.number = 3;
+  note.target = domain::CommentTarget{a.nodes[0], {}};
+  domain::Node node = scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)});
+  const domain::NodeId id = node.id;
+  domain::Scene& scene = a.staged_page();
+  EXPECT_TRUE(scene.insert(scene.root(), std::move(node), std::numeric_limits<std::uint64_t>::max()));
+  EXPECT_TRUE(domain::set_comment_thread(scene, id, std::move(thread)));
+  return id;
+}
+
 TEST(AgentThreads, CommentThreadsAreListedByTurnNumberWithTheirStatus) {
-  AgentWindow a;
+  AgentPumpRig a;
   (void)add_comment(a, {
                            message("person", "ten", "native-10"),
                            message("Opus 5.5", "one\nFailed: x\nFailed: y", "native-10"),
@@ -709,7 +722,7 @@ TEST(AgentThreads, CommentThreadsAreListedByTurnNumberWithTheirStatus) {
                            message("person", "outside", "abc"),
                            message("person", "plain", std::nullopt),
                        });
-  const auto records = list_agent_threads(a.w().context().session.document());
+  const auto records = list_agent_threads(a.session().document());
   ASSERT_EQ(records.size(), 3U);
   EXPECT_EQ(records[0].id, "abc");
   EXPECT_EQ(records[0].status, TurnStatus::stopped());
@@ -723,12 +736,12 @@ TEST(AgentThreads, CommentThreadsAreListedByTurnNumberWithTheirStatus) {
 }
 
 TEST(AgentThreads, AReopenedDocumentShowsItsCommentConversationsWithTheirStatus) {
-  AgentWindow a;
+  AgentPumpRig a;
   // Another document, written as its file holds it and opened in the
   // window: a comment on its frame "A" with two of the person's replies,
   // the first answered with a failure.
-  testing::PageWindow other(1);
-  domain::Scene& scene = *staged_document(other.window->context().session).scene_mut(other.scenes.front());
+  AgentPumpFixture other(1);
+  domain::Scene& scene = other.staged_page();
   domain::Note note;
   note.kind = domain::NoteKind::Comment;
   note.number = 1;
@@ -740,14 +753,14 @@ TEST(AgentThreads, AReopenedDocumentShowsItsCommentConversationsWithTheirStatus)
   };
   ASSERT_TRUE(scene.insert(scene.root(), scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)}),
                            std::numeric_limits<std::uint64_t>::max()));
-  auto value = infrastructure::format::document_to_json_value(other.window->context().session.document());
+  auto value = infrastructure::format::document_to_json_value(other.session().document());
   ASSERT_TRUE(value.has_value());
   auto read = infrastructure::format::document_from_json_value(*value);
   ASSERT_TRUE(read.has_value());
-  ASSERT_TRUE(a.w().areas().document_changes.replace_document(std::move(*read), std::nullopt, nullptr));
-  a.w().areas().agent_pump.pump_agent();
+  ASSERT_TRUE(a.document.replace_document(std::move(*read), std::nullopt, nullptr));
+  a.pump.pump_agent();
 
-  const std::vector<AgentTurnRecord>& shown = a.w().bands().agent_ui().turns;
+  const std::vector<AgentTurnRecord>& shown = a.bands.agent_ui().turns;
   ASSERT_EQ(shown.size(), 2U);
   EXPECT_EQ(shown[0].id, "native-5");
   EXPECT_EQ(shown[0].title, "Make it blue");
@@ -759,23 +772,23 @@ TEST(AgentThreads, AReopenedDocumentShowsItsCommentConversationsWithTheirStatus)
 }
 
 TEST(AgentThreads, ABoundTurnIsWrittenIntoItsCommentAndAnUnchangedOneKeepsTheRevision) {
-  AgentWindow a;
+  AgentPumpRig a;
   const domain::NodeId note = add_comment(a, {message("person", "Go", "native-1")});
-  a.w().areas().agent_desk.bind_reply_thread("native-1", AgentThreadBinding{"Opus 5.5", a.page.scenes.front(), note,
+  a.desk.bind_reply_thread("native-1", AgentThreadBinding{"Opus 5.5", a.page, note,
                                                                            "10:01 UTC"});
   a.send("Go");
   a.port->queue_from_thread({a.turn_event("native-1", text("Done it")), a.turn_event("native-1", tool("rename")),
                              a.turn_event("native-1", error("x")),
                              a.turn_event("native-1", finished(TurnOutcome::failed()))});
-  a.w().areas().agent_pump.pump_agent();
-  const auto* written = a.page.node(note).data.get_if<domain::Note>();
+  a.pump.pump_agent();
+  const auto* written = a.node(note).data.get_if<domain::Note>();
   ASSERT_NE(written, nullptr);
   ASSERT_EQ(written->thread.size(), 2U);
   EXPECT_EQ(written->thread[1], (domain::CommentMessage{"Opus 5.5", "10:01 UTC", "Done it\nFailed: x",
                                                         {"Agent did: rename"}, "native-1"}));
-  const std::uint64_t revision = a.w().context().session.revision();
-  a.w().areas().agent_pump.pump_agent();
-  EXPECT_EQ(a.w().context().session.revision(), revision);
+  const std::uint64_t revision = a.session().revision();
+  a.pump.pump_agent();
+  EXPECT_EQ(a.session().revision(), revision);
 }
 
 // The pump leaves a comment alone only while it reads exactly as the turn
@@ -803,21 +816,21 @@ TEST(AgentThreads, ABoundCommentThatNoLongerReadsAsItsTurnIsWrittenAgain) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    AgentWindow a;
+    AgentPumpRig a;
     const domain::NodeId note = add_comment(a, {message("person", "Go", "native-1")});
-    a.w().areas().agent_desk.bind_reply_thread("native-1", AgentThreadBinding{"Opus 5.5", a.page.scenes.front(), note,
+    a.desk.bind_reply_thread("native-1", AgentThreadBinding{"Opus 5.5", a.page, note,
                                                                              "10:01 UTC"});
     a.send("Go");
     a.port->queue_from_thread({a.turn_event("native-1", text("Done it\nmore")), a.turn_event("native-1", tool("rename")),
                                a.turn_event("native-1", finished(TurnOutcome::cancelled()))});
-    a.w().areas().agent_pump.pump_agent();
-    ASSERT_EQ(a.page.node(note).data.get_if<domain::Note>()->thread.at(1), written);
-    domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
+    a.pump.pump_agent();
+    ASSERT_EQ(a.node(note).data.get_if<domain::Note>()->thread.at(1), written);
+    domain::Scene& scene = a.staged_page();
     ASSERT_TRUE(domain::set_comment_thread(scene, note, {message("person", "Go", "native-1"), c.stored}));
-    const std::uint64_t revision = a.w().context().session.revision();
-    a.w().areas().agent_pump.pump_agent();
-    EXPECT_EQ(a.page.node(note).data.get_if<domain::Note>()->thread.at(1), written);
-    EXPECT_EQ(a.w().context().session.revision(), revision + 1);
+    const std::uint64_t revision = a.session().revision();
+    a.pump.pump_agent();
+    EXPECT_EQ(a.node(note).data.get_if<domain::Note>()->thread.at(1), written);
+    EXPECT_EQ(a.session().revision(), revision + 1);
   }
 }
 
@@ -886,43 +899,43 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
 
 // ------------------------------------------------------------ polling
 
-protocol::Reply poll(EditorWindow& w, std::string agent, bool connected) {
-  return w.areas().control_road.control(protocol::Request{protocol::Request::AgentPoll{std::move(agent), connected}});
+// "agentpoll" as the control road hands it to the pump.
+protocol::Reply poll(AgentPumpFixture& f, const std::string& agent, bool connected) {
+  return f.pump.answer_agent_poll(agent, connected);
 }
 
 TEST(AgentPolling, CodexPollsHandOutRunsInOrderThenNone) {
-  testing::PageWindow page;
-  EditorWindow& w = *page.window;
-  open_listed_scene(w.context().session, page.scenes.front());
-  Testing::select(w, {page.nodes[1]});
-  EXPECT_EQ(reply_text(poll(w, "codex", true)), "answered");
-  EXPECT_EQ(w.areas().agent_desk.composer().status, "Codex");
-  w.areas().band_desk.apply_intents({ui::Intent::SetParallelCount{2}});
-  w.areas().agent_desk.set_omnibar_text("p");
-  w.areas().agent_pump.send_agent_prompt();
-  ASSERT_EQ(w.areas().agent_desk.prompt_queue().size(), 2U);
+  AgentPumpFixture f;
+  open_listed_scene(f.session(), f.page);
+  f.session().put_selection({f.nodes[1]});
+  EXPECT_EQ(reply_text(poll(f, "codex", true)), "answered");
+  EXPECT_EQ(f.desk.composer().status, "Codex");
+  f.bands.set_parallel_count(2);
+  f.desk.set_omnibar_text("p");
+  f.pump.send_agent_prompt();
+  ASSERT_EQ(f.desk.prompt_queue().size(), 2U);
   for (std::uint64_t turn : {1U, 2U}) {
-    const protocol::Reply reply = poll(w, "codex", true);
+    const protocol::Reply reply = poll(f, "codex", true);
     const auto* prompt = std::get_if<protocol::Reply::AgentPrompt>(&reply.value);
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->number, turn);
     EXPECT_EQ(prompt->prompt, "p");
     ASSERT_TRUE(prompt->selection);
-    EXPECT_EQ(prompt->selection->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{page.nodes[1], "B"}}));
+    EXPECT_EQ(prompt->selection->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{f.nodes[1], "B"}}));
     ASSERT_TRUE(prompt->resolved);
     EXPECT_TRUE(prompt->resolved->scene_open);
     ASSERT_TRUE(prompt->run);
     EXPECT_EQ(prompt->run->agent, turn);
   }
-  const protocol::Reply none = poll(w, "codex", true);
+  const protocol::Reply none = poll(f, "codex", true);
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::AgentPrompt>(none.value));
   EXPECT_EQ(std::get<protocol::Reply::AgentPrompt>(none.value).number, 0U);
   // A finished run leaves; the disconnected agent drops the rest.
-  EXPECT_EQ(reply_text(w.areas().control_road.control(protocol::Request{protocol::Request::AgentFinish{1, true}})), "answered");
-  EXPECT_EQ(w.areas().agent_desk.composer().status, "Codex · Running");
-  EXPECT_EQ(reply_text(poll(w, "codex", false)), "refused codex is not connected");
-  EXPECT_TRUE(w.areas().agent_desk.prompt_queue().empty());
-  EXPECT_EQ(w.areas().agent_desk.composer().status, "Codex · Offline");
+  EXPECT_EQ(reply_text(f.pump.finish_agent_run(1, true)), "answered");
+  EXPECT_EQ(f.desk.composer().status, "Codex · Running");
+  EXPECT_EQ(reply_text(poll(f, "codex", false)), "refused codex is not connected");
+  EXPECT_TRUE(f.desk.prompt_queue().empty());
+  EXPECT_EQ(f.desk.composer().status, "Codex · Offline");
 }
 
 TEST(AgentPolling, AHandedOutRunReadsBackFromItsControlLine) {
@@ -932,20 +945,19 @@ TEST(AgentPolling, AHandedOutRunReadsBackFromItsControlLine) {
   };
   for (const Case c : {Case{"a reply in a free comment: its scene alone", false}, Case{"a node", true}}) {
     SCOPED_TRACE(c.name);
-    testing::PageWindow page;
-    EditorWindow& w = *page.window;
-    open_listed_scene(w.context().session, page.scenes.front());
-    EXPECT_EQ(reply_text(poll(w, "codex", true)), "answered");
+    AgentPumpFixture f;
+    open_listed_scene(f.session(), f.page);
+    EXPECT_EQ(reply_text(poll(f, "codex", true)), "answered");
     QueuedPrompt queued;
     queued.prompt = "p";
     queued.turn = 5;
-    queued.project = w.context().session.project_version();
-    queued.context = AgentContext{page.scenes.front(), {}};
-    if (c.with_node) queued.context->nodes.emplace_back(page.nodes[0], "A");
+    queued.project = f.session().project_version();
+    queued.context = AgentContext{f.page, {}};
+    if (c.with_node) queued.context->nodes.emplace_back(f.nodes[0], "A");
     queued.thread_reply = !c.with_node;
-    Testing::enqueue(w, queued);
+    f.desk.queue_prompt(queued);
 
-    const protocol::Reply reply = poll(w, "codex", true);
+    const protocol::Reply reply = poll(f, "codex", true);
     const std::optional<protocol::Reply> read = protocol::Reply::decode(reply.encode());
     ASSERT_TRUE(read.has_value()) << reply.encode();
     const auto* prompt = std::get_if<protocol::Reply::AgentPrompt>(&read->value);
@@ -954,7 +966,7 @@ TEST(AgentPolling, AHandedOutRunReadsBackFromItsControlLine) {
     EXPECT_EQ(prompt->prompt, "p");
     if (c.with_node) {
       ASSERT_TRUE(prompt->selection);
-      EXPECT_EQ(prompt->selection->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{page.nodes[0], "A"}}));
+      EXPECT_EQ(prompt->selection->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{f.nodes[0], "A"}}));
     } else {
       EXPECT_FALSE(prompt->selection.has_value());
     }
@@ -962,22 +974,22 @@ TEST(AgentPolling, AHandedOutRunReadsBackFromItsControlLine) {
 }
 
 TEST(AgentPolling, RefusalsWhileTheBuiltInAgentIsThere) {
-  AgentWindow a;
-  EXPECT_EQ(reply_text(poll(a.w(), "agent-x", true)), "refused Native agent owns this composer");
-  EXPECT_EQ(reply_text(poll(a.w(), "codex", false)), "refused codex is not connected");
-  EXPECT_EQ(reply_text(poll(a.w(), "codex", true)), "answered");
-  (void)a.w().areas().agent_desk.refresh_model_menu(workers::ModelChoice{"codex", "gpt"});
-  EXPECT_EQ(reply_text(poll(a.w(), "anthropic", true)), "refused Claude runs in the app");
+  AgentPumpRig a;
+  EXPECT_EQ(reply_text(poll(a, "agent-x", true)), "refused Native agent owns this composer");
+  EXPECT_EQ(reply_text(poll(a, "codex", false)), "refused codex is not connected");
+  EXPECT_EQ(reply_text(poll(a, "codex", true)), "answered");
+  (void)a.desk.refresh_model_menu(workers::ModelChoice{"codex", "gpt"});
+  EXPECT_EQ(reply_text(poll(a, "anthropic", true)), "refused Claude runs in the app");
 }
 
 TEST(AgentPolling, AContextResolvesVanishedNodesAndListsPromptNotesNotComments) {
-  AgentWindow a;
-  domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
+  AgentPumpRig a;
+  domain::Scene& scene = *staged_document(a.session()).scene_mut(a.page);
   auto pinned = [&](domain::NoteKind kind, std::string text) {
     domain::Note note;
     note.kind = kind;
     note.text = std::move(text);
-    note.target = domain::CommentTarget{a.page.nodes[0], {}};
+    note.target = domain::CommentTarget{a.nodes[0], {}};
     domain::Node node = scene_draw::new_node_owned_name("Note", domain::NodeData{std::move(note)});
     const domain::NodeId id = node.id;
     EXPECT_TRUE(scene.insert(scene.root(), std::move(node), std::numeric_limits<std::uint64_t>::max()));
@@ -986,16 +998,16 @@ TEST(AgentPolling, AContextResolvesVanishedNodesAndListsPromptNotesNotComments) 
   const domain::NodeId prompt_note = pinned(domain::NoteKind::Prompt, "make it pop");
   (void)pinned(domain::NoteKind::Comment, "a comment");
   const domain::NodeId gone = domain::NodeId::fresh();
-  const AgentContext context{a.page.scenes.front(), {{a.page.nodes[0], "old name"}, {gone, "Gone"}}};
-  const protocol::ResolvedAgentContext resolved = a.w().areas().agent_pump.resolve_agent_context(context);
+  const AgentContext context{a.page, {{a.nodes[0], "old name"}, {gone, "Gone"}}};
+  const protocol::ResolvedAgentContext resolved = a.pump.resolve_agent_context(context);
   EXPECT_TRUE(resolved.scene_exists);
   EXPECT_TRUE(resolved.scene_open);
-  EXPECT_EQ(resolved.nodes, (std::vector<protocol::ResolvedAgentNode>{{a.page.nodes[0], "A", false},
+  EXPECT_EQ(resolved.nodes, (std::vector<protocol::ResolvedAgentNode>{{a.nodes[0], "A", false},
                                                                        {gone, std::nullopt, true}}));
   EXPECT_EQ(resolved.notes, (std::vector<protocol::AgentContextNote>{
-                                {a.page.nodes[0], prompt_note, domain::NoteKind::Prompt, "make it pop"}}));
+                                {a.nodes[0], prompt_note, domain::NoteKind::Prompt, "make it pop"}}));
   const protocol::ResolvedAgentContext elsewhere =
-      a.w().areas().agent_pump.resolve_agent_context(AgentContext{domain::SceneId::fresh(), {{a.page.nodes[0], "A"}}});
+      a.pump.resolve_agent_context(AgentContext{domain::SceneId::fresh(), {{a.nodes[0], "A"}}});
   EXPECT_FALSE(elsewhere.scene_exists);
   EXPECT_TRUE(elsewhere.nodes.at(0).vanished);
 }
@@ -1004,9 +1016,9 @@ TEST(AgentPolling, AContextResolvesVanishedNodesAndListsPromptNotesNotComments) 
 // it, whatever it is attached to: a prompt a client wrote into a context
 // frame is the agent's context, one lying in another frame is not.
 TEST(AgentPolling, AContextListsTheNotesLyingInItsFramesWhateverTheyAreAttachedTo) {
-  AgentWindow a;
-  domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
-  const domain::NodeId b = a.page.nodes[1];
+  AgentPumpRig a;
+  domain::Scene& scene = *staged_document(a.session()).scene_mut(a.page);
+  const domain::NodeId b = a.nodes[1];
   struct Case {
     const char* what;
     domain::NoteKind kind;
@@ -1020,7 +1032,7 @@ TEST(AgentPolling, AContextListsTheNotesLyingInItsFramesWhateverTheyAreAttachedT
       {"a context note inside the frame", domain::NoteKind::Context, b, 20, std::nullopt, true},
       {"a comment inside the frame", domain::NoteKind::Comment, b, 30, std::nullopt, false},
       {"a prompt at the top over the frame", domain::NoteKind::Prompt, scene.root(), 210, std::nullopt, true},
-      {"a prompt inside another frame, attached to this one", domain::NoteKind::Prompt, a.page.nodes[0], 10, b,
+      {"a prompt inside another frame, attached to this one", domain::NoteKind::Prompt, a.nodes[0], 10, b,
        false},
   };
   std::vector<protocol::AgentContextNote> expected;
@@ -1036,7 +1048,7 @@ TEST(AgentPolling, AContextListsTheNotesLyingInItsFramesWhateverTheyAreAttachedT
     if (c.listed) expected.push_back(protocol::AgentContextNote{b, id, c.kind, c.what});
   }
   const protocol::ResolvedAgentContext resolved =
-      a.w().areas().agent_pump.resolve_agent_context(AgentContext{a.page.scenes.front(), {{b, "B"}}});
+      a.pump.resolve_agent_context(AgentContext{a.page, {{b, "B"}}});
   // Compared whatever the order of the scene's walk.
   std::ranges::sort(expected, {}, [](const protocol::AgentContextNote& n) { return n.text; });
   std::vector<protocol::AgentContextNote> listed = resolved.notes;
