@@ -835,66 +835,66 @@ TEST(AgentThreads, ABoundCommentThatNoLongerReadsAsItsTurnIsWrittenAgain) {
 }
 
 TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
-  AgentWindow a;
+  AgentPumpRig a;
   const domain::NodeId note = add_comment(a, {message("person", "old", "native-41")});
-  a.w().areas().comment_threads.reload_agent_threads();
-  a.w().areas().comment_threads.open_comment(note, false);
-  ASSERT_EQ(a.w().areas().comment_threads.replies().target, note);
-  a.w().areas().comment_threads.write_reply("Make it blue");
-  const std::uint64_t revision = a.w().context().session.revision();
-  const std::size_t entries = a.w().context().session.history().undo_entries().size();
-  a.w().areas().comment_threads.send_comment_reply();
-  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "");
-  EXPECT_EQ(a.w().context().session.revision(), revision + 1);
-  EXPECT_EQ(a.w().context().session.history().undo_entries().size(), entries);
-  const auto& thread = a.page.node(note).data.get_if<domain::Note>()->thread;
+  a.threads.reload_agent_threads();
+  a.threads.open_comment(note, false);
+  ASSERT_EQ(a.threads.replies().target, note);
+  a.threads.write_reply("Make it blue");
+  const std::uint64_t revision = a.session().revision();
+  const std::size_t entries = a.session().history().undo_entries().size();
+  a.threads.send_comment_reply();
+  EXPECT_EQ(a.threads.replies().field.text(), "");
+  EXPECT_EQ(a.session().revision(), revision + 1);
+  EXPECT_EQ(a.session().history().undo_entries().size(), entries);
+  const auto& thread = a.node(note).data.get_if<domain::Note>()->thread;
   ASSERT_EQ(thread.size(), 2U);
   EXPECT_EQ(thread[1].author, "person");
   EXPECT_EQ(thread[1].turn, "native-42");
   ASSERT_EQ(thread[1].time.size(), 9U);
   EXPECT_TRUE(thread[1].time.ends_with(" UTC"));
-  ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
-  const QueuedPrompt& queued = a.w().areas().agent_desk.prompt_queue()[0];
+  ASSERT_EQ(a.desk.prompt_queue().size(), 1U);
+  const QueuedPrompt& queued = a.desk.prompt_queue()[0];
   EXPECT_TRUE(queued.thread_reply);
   ASSERT_TRUE(queued.context);
-  EXPECT_EQ(queued.context->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{a.page.nodes[0], "A"}}));
+  EXPECT_EQ(queued.context->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{a.nodes[0], "A"}}));
 
   // The native turn gets the thread so far, streams its text into the
   // comment, then edits the document.
-  a.w().areas().agent_pump.pump_agent();
+  a.pump.pump_agent();
   ASSERT_EQ(a.port->submitted().size(), 1U);
   EXPECT_EQ(a.port->submitted()[0].id, "native-42");
   EXPECT_EQ(a.port->submitted()[0].input.text, "Comment #3 thread so far:\nperson: old\n\n\nMake it blue");
-  const protocol::ProjectVersion before_text = a.w().context().session.project_version();
+  const protocol::ProjectVersion before_text = a.session().project_version();
   a.port->queue_from_thread({a.turn_event("native-42", text("Sure"))});
-  a.w().areas().agent_pump.pump_agent();
-  const auto& answered = a.page.node(note).data.get_if<domain::Note>()->thread;
+  a.pump.pump_agent();
+  const auto& answered = a.node(note).data.get_if<domain::Note>()->thread;
   ASSERT_EQ(answered.size(), 3U);
   EXPECT_EQ(answered[2].text, "Sure");
   EXPECT_EQ(answered[2].author, "Claude Opus 5.5");
   // The mirror moved the revision on: an edit the tool built before it
   // takes the standard road and its stale-version refusal.
-  EXPECT_GT(a.w().context().session.revision(), before_text.revision);
+  EXPECT_GT(a.session().revision(), before_text.revision);
   auto control = a.port->control().bound(before_text);
-  auto late = control.post(protocol::Request{protocol::Edit{protocol::Edit::Rename{a.page.nodes[0], "Blue"}}},
+  auto late = control.post(protocol::Request{protocol::Edit{protocol::Edit::Rename{a.nodes[0], "Blue"}}},
                            before_text, "turn-42");
   ASSERT_TRUE(late);
-  a.w().areas().agent_pump.pump_agent();
+  a.pump.pump_agent();
   auto refused = late->try_take();
   ASSERT_TRUE(refused);
   EXPECT_EQ(reply_text(*refused), "refused stale project version");
   // Built against the current version, the edit lands.
-  const protocol::ProjectVersion now = a.w().context().session.project_version();
+  const protocol::ProjectVersion now = a.session().project_version();
   auto fresh = a.port->control().bound(now).post(
-      protocol::Request{protocol::Edit{protocol::Edit::Rename{a.page.nodes[0], "Blue"}}}, now, "turn-42");
+      protocol::Request{protocol::Edit{protocol::Edit::Rename{a.nodes[0], "Blue"}}}, now, "turn-42");
   ASSERT_TRUE(fresh);
-  a.w().areas().agent_pump.pump_agent();
+  a.pump.pump_agent();
   ASSERT_TRUE(fresh->try_take());
-  EXPECT_EQ(a.page.node(a.page.nodes[0]).name, "Blue");
+  EXPECT_EQ(a.node(a.nodes[0]).name, "Blue");
   a.port->queue_from_thread({a.turn_event("native-42", error("x")),
                              a.turn_event("native-42", finished(TurnOutcome::failed()))});
-  a.w().areas().agent_pump.pump_agent();
-  EXPECT_EQ(a.page.node(note).data.get_if<domain::Note>()->thread[2].text, "Sure\nFailed: x");
+  a.pump.pump_agent();
+  EXPECT_EQ(a.node(note).data.get_if<domain::Note>()->thread[2].text, "Sure\nFailed: x");
 }
 
 // ------------------------------------------------------------ polling
