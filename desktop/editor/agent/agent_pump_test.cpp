@@ -2,7 +2,10 @@
 // port whose events are queued from a thread of its own: the reply lines
 // and statuses of a turn, approvals, other projects' events, the change of
 // document, the agent's edits as one undo step per turn, native runs, the
-// prompt road and the conversation threads in comment notes.
+// prompt road and the conversation threads in comment notes. The pump's own
+// decisions are tested on the pump without a window (`AgentPumpRig`); the
+// tests whose subject is the road from the window's input, the band desk or
+// the control road to the pump, and the agent menus, keep the window.
 
 #include <algorithm>
 #include <chrono>
