@@ -109,8 +109,8 @@ struct EditRoadRecorder final : EditRoad {
 // command applied on the session under the locks the test sets, each gesture
 // opened and closed on it; every change it applied or was told of recorded
 // with the hint it came with (the applied ones have none), the refreshes and
-// abandoned gestures counted; the project record with a package locator a
-// read may hide.
+// abandoned gestures counted; a replacement put in the session under the
+// same locks; the project record with a package locator a read may hide.
 struct SessionDocumentRoad final : DocumentRoadStub {
   explicit SessionDocumentRoad(DocumentSession& session) : session(session) {}
 
@@ -157,6 +157,13 @@ struct SessionDocumentRoad final : DocumentRoadStub {
     hints.push_back(std::move(hint));
   }
   void document_changed() override { ++refreshes; }
+  [[nodiscard]] std::expected<void, MutationError> replace_document(
+      domain::Document document, std::optional<application::documents::PackageLocator> package,
+      std::shared_ptr<const application::assets::AssetSource> /*assets*/) override {
+    auto replaced = session.replace_document(std::move(document), std::move(package), locks);
+    if (!replaced) return std::unexpected(replaced.error());
+    return {};
+  }
   [[nodiscard]] protocol::Reply project_context() const override {
     protocol::Reply::Project project;
     project.locator = protocol::PackageLocator{*protocol::RootId::from_value(1), "a.florn"};

@@ -51,41 +51,6 @@ struct AgentPumpHostStub final : AgentPumpHost, RecentProjects {
   [[nodiscard]] std::string first_recent_project_path() const override { return recent_project; }
 };
 
-// The document road over the session: commands, gestures and replacements
-// run on it under `locks`; the changes handed back to the fan-out counted.
-struct PumpDocumentRoad final : DocumentRoadStub {
-  explicit PumpDocumentRoad(DocumentSession& session) : session(session) {}
-
-  DocumentSession& session;
-  SessionLocks locks;
-  int changes = 0;
-
-  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override {
-    auto applied = session.apply_command(std::move(command), locks);
-    if (!applied) return std::unexpected(applied.error());
-    ++changes;
-    return {};
-  }
-  [[nodiscard]] SessionLocks session_locks() const override { return locks; }
-  [[nodiscard]] std::expected<void, MutationError> begin_gesture() override { return session.begin_gesture(locks); }
-  [[nodiscard]] std::expected<void, MutationError> commit_gesture() override {
-    DocumentChange change;
-    return session.commit_gesture(change);
-  }
-  [[nodiscard]] std::expected<void, MutationError> abort_gesture() override {
-    DocumentChange change;
-    return session.abort_gesture(change);
-  }
-  void document_changed(const DocumentChange& /*change*/, std::optional<StepHint> /*hint*/) override { ++changes; }
-  [[nodiscard]] std::expected<void, MutationError> replace_document(
-      domain::Document document, std::optional<application::documents::PackageLocator> package,
-      std::shared_ptr<const application::assets::AssetSource> /*assets*/) override {
-    auto replaced = session.replace_document(std::move(document), std::move(package), locks);
-    if (!replaced) return std::unexpected(replaced.error());
-    return {};
-  }
-};
-
 // The omnibar's host and the skill menu it opens: nothing on the clipboard,
 // every key unbound; the skill menu's openings counted.
 struct OmnibarHostStub final : OmnibarHost, SkillMenuOpener {
@@ -169,7 +134,7 @@ struct AgentPumpFixture {
   domain::SceneId page;
   std::vector<domain::NodeId> nodes;
   ControlRoadFixture control;
-  PumpDocumentRoad document{control.session()};
+  SessionDocumentRoad document{control.session()};
   Bands bands;
   Playback playback;
   PendingJobs work;
