@@ -2,6 +2,8 @@
 #include "editor/editor_areas.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include <spdlog/spdlog.h>
@@ -218,6 +220,44 @@ void EditorWindow::request_redraw() {
     return;
   }
   if (native_window_) native_window_->request_redraw();
+}
+
+namespace {
+
+// FNV-1a over the bits of the cameras' numbers: any move of either camera
+// changes it, and a number that is not one compares equal to itself.
+struct CameraHash {
+  std::uint64_t value = 14695981039346656037ULL;
+  void add(float number) {
+    const auto bits = std::bit_cast<std::uint32_t>(number);
+    for (int i = 0; i < 4; ++i) {
+      value ^= (bits >> (8 * i)) & 0xFFU;
+      value *= 1099511628211ULL;
+    }
+  }
+};
+
+}  // namespace
+
+EditorWindow::ShownStamps EditorWindow::shown_stamps() const {
+  CameraHash cameras;
+  for (const float number : {camera_.center.x, camera_.center.y, camera_.viewport.x, camera_.viewport.y, camera_.zoom}) {
+    cameras.add(number);
+  }
+  if (orbit_) {
+    for (const float number : {orbit_->width, orbit_->height, orbit_->target.x, orbit_->target.y, orbit_->target.z,
+                               orbit_->distance, orbit_->yaw, orbit_->pitch, orbit_->fov_y}) {
+      cameras.add(number);
+    }
+  }
+  return ShownStamps{areas_->tools.shown_stamp(), cameras.value};
+}
+
+void EditorWindow::ask_frame_for_changes() {
+  const ShownStamps shown = shown_stamps();
+  if (shown == shown_asked_) return;
+  shown_asked_ = shown;
+  request_redraw();
 }
 
 }  // namespace florn::renderer::window

@@ -146,6 +146,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   IdleOutcome idle_pass(shell::ActiveEventLoop* loop, Instant now);
   // Asks a redraw of the window on screen.
   void request_redraw() override;
+  // Asks for a frame when what the window shows changed since the frame it
+  // last asked for: an area's `ShownStamp` moved, or the view's cameras did.
+  void ask_frame_for_changes();
   // Every input event of the window, in routing order: full-window
   // screens, the panels, playback, then the canvas. Control clients drive
   // it with synthesized events.
@@ -233,6 +236,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // its epoch) that the idle pass last asked a frame for.
   std::optional<Instant> caret_blink_epoch_;
   std::optional<std::pair<Instant, std::uint64_t>> caret_phase_asked_;
+  // What the window showed when it last asked for a frame: the areas'
+  // stamps and the cameras' own values, hashed.
+  struct ShownStamps {
+    std::uint64_t tools = 0;
+    std::uint64_t cameras = 0;
+    bool operator==(const ShownStamps&) const = default;
+  };
+  [[nodiscard]] ShownStamps shown_stamps() const;
+  ShownStamps shown_asked_;
   // The panels.
   Bands bands_;
   // Built last, after the state above that the areas are handed, and so

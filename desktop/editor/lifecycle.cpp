@@ -92,6 +92,8 @@ void EditorWindow::about_to_wait(shell::ActiveEventLoop& loop) {
     loop.set_control_flow_wait();
   }
   if (outcome.redraw) request_redraw();
+  // What the pass changed is drawn in a frame of its own.
+  ask_frame_for_changes();
   // A client working through a plan sends its next request right after
   // reading the answer.
   if (const auto until = areas_->frame_waits.watch_until()) loop.watch_until(*until);

@@ -43,7 +43,10 @@ void EditorWindow::system_theme_changed(shell::Theme theme) {
 void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) {
   // 1. The Present window takes its own events and passes on what the
   // editor window still follows while it is open.
-  if (!areas_->window_screens.over().event(id, event).pass_on) return;
+  if (!areas_->window_screens.over().event(id, event).pass_on) {
+    ask_frame_for_changes();
+    return;
+  }
 
   // 2. Window furniture. The window manager draws this machine's window
   // buttons, so a resize has none to place.
@@ -59,6 +62,8 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     pending_error_.reset();
     fatal_renderer_error(loop, std::move(error));
   }
+  // What the event changed is drawn in a frame of its own.
+  ask_frame_for_changes();
 }
 
 void EditorWindow::publish_frame_context() {

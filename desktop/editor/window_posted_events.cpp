@@ -38,7 +38,9 @@ bool EditorWindow::handle_user_event(UserEvent event) {
                  [&](WelcomeFileChosenEvent& chosen) { areas_->welcome.file_chosen(std::move(chosen)); },
              },
              event);
+  // A posted event's frame shows whatever else it changed too.
   request_redraw();
+  shown_asked_ = shown_stamps();
   return pending_error_.has_value();
 }
 

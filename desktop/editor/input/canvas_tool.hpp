@@ -172,7 +172,6 @@ struct ToolContext {
   [[nodiscard]] DocumentSession& session() const { return editor.session; }
   [[nodiscard]] camera::Camera2d& camera() const { return editor.view.camera; }
   [[nodiscard]] double scale_factor() const { return editor.view.scale; }
-  void request_redraw() const { editor.redraw.request_redraw(); }
 };
 
 // Where the pointer was last seen over the canvas (physical pixels) and

@@ -167,7 +167,6 @@ bool MarqueeTool::press(const PointerEvent& event) {
       event.held(shell::Modifier::shift) ? context_.session().selection() : std::vector<domain::NodeId>{};
   drag_ = MarqueeDrag{event.scene, event.scene, base};
   context_.selection.set_selection(std::move(base));
-  context_.request_redraw();
   return true;
 }
 
@@ -189,21 +188,18 @@ void MarqueeTool::move(const PointerEvent& event) {
     if (std::ranges::find(next, found.node) == next.end()) next.push_back(found.node);
   }
   context_.selection.set_selection(std::move(next));
-  context_.request_redraw();
 }
 
 void MarqueeTool::release(const PointerEvent& event) {
   (void)event;
   if (!drag_) return;
   drag_.reset();
-  context_.request_redraw();
 }
 
 void MarqueeTool::cancel() {
   if (!drag_) return;
   context_.selection.set_selection(drag_->base);
   drag_.reset();
-  context_.request_redraw();
 }
 
 void MarqueeTool::overlay(selection::Overlay& slot, const ToolOverlayStyle& style) const {
@@ -238,7 +234,6 @@ bool TransformTool::press(const PointerEvent& event) {
     if (pressed_path && event.click_count >= 2) {
       repeat_click_.at.reset();
       double_click(event.scene);
-      context_.request_redraw();
       return true;
     }
   }
@@ -248,7 +243,6 @@ bool TransformTool::press(const PointerEvent& event) {
   if (const std::optional<FrameHandle> handle = handle_at(event.pixel)) {
     if (begin(event, handle)) {
       if (pressed_path) repeat_click_ = {event.time, event.pixel};
-      context_.request_redraw();
       return true;
     }
   }
@@ -262,7 +256,6 @@ bool TransformTool::press(const PointerEvent& event) {
     if (found) toggle(next, found->node);
     context_.selection.set_selection(std::move(next));
     (void)begin(event);
-    context_.request_redraw();
     return true;
   }
 
@@ -293,13 +286,11 @@ bool TransformTool::press(const PointerEvent& event) {
     std::vector<domain::NodeId> next = selection;
     toggle(next, target->node);
     context_.selection.set_selection(std::move(next));
-    context_.request_redraw();
     return true;
   }
   if (event.click_count >= 2) {
     repeat_click_.at.reset();
     double_click(event.scene);
-    context_.request_redraw();
     return true;
   }
   repeat_click_ = {event.time, event.pixel};
@@ -307,7 +298,6 @@ bool TransformTool::press(const PointerEvent& event) {
     context_.selection.set_selection(target ? std::vector<domain::NodeId>{target->node} : std::vector<domain::NodeId>{});
   }
   (void)begin(event);
-  context_.request_redraw();
   return true;
 }
 
@@ -356,7 +346,6 @@ bool TransformTool::press_3d(const PointerEvent& event) {
     }
   }
   context_.selection.set_selection(std::move(next));
-  context_.request_redraw();
   return true;
 }
 
@@ -438,7 +427,6 @@ void TransformTool::move(const PointerEvent& event) {
   if (drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing) {
     if (context_.gizmo.drag(drag, event.pixel)) {
       context_.edits.sync_colour_picker();
-      context_.request_redraw();
     }
     return;
   }
@@ -510,7 +498,6 @@ void TransformTool::move(const PointerEvent& event) {
     scene = session.document().scene(drag.scene);
     if (scene == nullptr) break;
   }
-  context_.request_redraw();
 }
 
 std::optional<std::vector<domain::Transform3>> TransformTool::move_previews(TransformDrag& drag, base::Vec2 d,
@@ -630,7 +617,6 @@ void TransformTool::preview_scale(TransformDrag& drag, base::Vec2 d, const Point
     }
   }
   drag.snapping.reset();
-  context_.request_redraw();
   const domain::Scene* scene = context_.session().document().scene(drag.scene);
   if (scene == nullptr || context_.session().open_scene() != drag.scene || !context_.session().gesture().has_value()) return;
   const domain::Node* primary = scene->node(drag.primary.node);
@@ -699,7 +685,6 @@ void TransformTool::finish(bool cancel) {
   TransformDrag drag = std::move(*drag_);
   drag_.reset();
   context_.gizmo.release();
-  context_.request_redraw();
   const bool gizmo = drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing;
   const unsigned axis = gizmo ? drag.gizmo.index : 0U;
   const GizmoMode kind = !gizmo                                        ? GizmoMode::Translate
@@ -785,7 +770,6 @@ void PanTool::move(const PointerEvent& event) {
     camera.center = camera.center - base::Vec2{delta.x / camera.zoom, delta.y / camera.zoom};
   }
   from_ = event.pixel;
-  context_.request_redraw();
 }
 
 void PanTool::release(const PointerEvent& event) {
@@ -904,7 +888,6 @@ class PathEditing final : public PointEditingBase, public path_edit::PathEditHos
     path_edit::settle_path_edit(*this);
   }
   void forget_last_click() override {}
-  void request_redraw() override { context_.request_redraw(); }
 
  private:
   std::optional<path_edit::PathEditSession>& session_;
@@ -958,7 +941,6 @@ class MeshEditing final : public PointEditingBase, public path_edit::MeshEditHos
     (void)context_.edits.control(protocol::Request{std::move(command)});
   }
   void end_path_edit() override { path_edit_.end(true); }
-  void request_redraw() override { context_.request_redraw(); }
 
  private:
   path_edit::MeshPointEdit& edit_;
@@ -990,7 +972,6 @@ bool MeshPointTool::press(const PointerEvent& event) {
       edit_.drag_active = true;
       edit_.dragged = i;
       edit_.gesture_pending = true;
-      context_.request_redraw();
       return true;
     }
   }
@@ -1049,7 +1030,6 @@ bool TextEntryTool::press(const PointerEvent& event) {
       const hit::LocalBounds& b = placed->bounds;
       if (local.x >= b.x && local.y >= b.y && local.x <= b.x + b.width && local.y <= b.y + b.height) {
         context_.typing.place_caret(event.held(shell::Modifier::shift), {local.x - b.x, local.y - b.y});
-        context_.request_redraw();
         return true;
       }
     }
@@ -1132,7 +1112,6 @@ bool PathEditTool::take(const PointerEvent& event) {
           protocol::Edit::InsertPathPoint{session.node, on->subpath, on->segment, on->t}});
       if (inserted && inserted->refusal() == nullptr) {
         session.pending.reset();
-        context_.request_redraw();
         return true;
       }
     }
@@ -1145,7 +1124,6 @@ bool PathEditTool::take(const PointerEvent& event) {
   }
   if (!session_) return true;
   session_->pending = path_edit::PathEditPress{std::move(*kind), p, point_kind, target->subpaths};
-  context_.request_redraw();
   return true;
 }
 
@@ -1216,13 +1194,18 @@ std::vector<CanvasTool*> CanvasTools::press_order(domain::SceneKind kind) {
 
 bool CanvasTools::press(const PointerEvent& event, domain::SceneKind kind) {
   for (CanvasTool* tool : press_order(kind)) {
-    if (tool->press(event)) return true;
+    if (tool->press(event)) {
+      shown_.moved();
+      return true;
+    }
   }
   return false;
 }
 
 bool CanvasTools::move(const PointerEvent& event) {
   pointer_ = PointerAt{event.pixel, event.modifiers};
+  // Only a running drag follows the pointer, and what it draws moves with it.
+  if (busy()) shown_.moved();
   mesh_point_.move(event);
   path_edit_.move(event);
   if (transform_.active() && primary_held_) transform_.move(event);
@@ -1238,6 +1221,7 @@ void CanvasTools::release(const PointerEvent& event) {
   transform_.release(event);
   create_.release(event);
   marquee_.release(event);
+  shown_.moved();
 }
 
 void CanvasTools::settle() {
@@ -1247,6 +1231,7 @@ void CanvasTools::settle() {
   marquee_.drop();
   create_.cancel();
   pan_.cancel();
+  shown_.moved();
 }
 
 bool CanvasTools::busy() const {

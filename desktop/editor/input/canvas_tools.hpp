@@ -27,6 +27,7 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/input/handle_hit.hpp"
 #include "editor/context/editor_context.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "editor/control/activity.hpp"
 #include "editor/documents/canvas_drags.hpp"
 #include "editor/input/canvas_tool.hpp"
@@ -352,6 +353,10 @@ class CanvasTools final : public CanvasDrags {
     return transform_.active() || marquee_.active() || path_edit_.active() || mesh_point_.active();
   }
   void forget_repeat_click() override { repeat_click_ = RepeatClick{}; }
+  // Moved by every operation that changes what the tools draw over the
+  // canvas (a press a tool took, a move or release during a drag, the
+  // operations below); the window draws a frame when it moved.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
 
   // The tools, read; what changes them outside a press, a move and a
   // release is below, tool by tool.
@@ -364,39 +369,85 @@ class CanvasTools final : public CanvasDrags {
 
   // The transform drag follows the pointer where it stands (a modifier
   // changed); Escape rewinds it.
-  void follow_transform(const PointerEvent& event) { transform_.move(event); }
-  void cancel_transform() { transform_.cancel(); }
+  void follow_transform(const PointerEvent& event) {
+    transform_.move(event);
+    shown_.moved();
+  }
+  void cancel_transform() {
+    transform_.cancel();
+    shown_.moved();
+  }
   // The marquee: Escape gives back the selection it started from; `drop`
   // ends it with the selection as it stands.
-  void cancel_marquee() { marquee_.cancel(); }
-  void drop_marquee() { marquee_.drop(); }
+  void cancel_marquee() {
+    marquee_.cancel();
+    shown_.moved();
+  }
+  void drop_marquee() {
+    marquee_.drop();
+    shown_.moved();
+  }
   // A mesh gradient's points: editing begins on one paint of the single
   // selected node, a pending drag's gesture is committed (or aborted), and
   // editing ends. A press offered to the mesh point tool alone; true when
   // it took it.
   void begin_mesh_points(path_edit::MeshPaintList list, std::uint64_t stroke_index, std::uint64_t paint_index) {
     mesh_point_.begin(list, stroke_index, paint_index);
+    shown_.moved();
   }
-  void finish_mesh_point_gesture(bool abort) { mesh_point_.finish_gesture(abort); }
-  void end_mesh_points() { mesh_point_.end_edit(); }
-  bool press_mesh_points(const PointerEvent& event) { return mesh_point_.press(event); }
+  void finish_mesh_point_gesture(bool abort) {
+    mesh_point_.finish_gesture(abort);
+    shown_.moved();
+  }
+  void end_mesh_points() {
+    mesh_point_.end_edit();
+    shown_.moved();
+  }
+  bool press_mesh_points(const PointerEvent& event) {
+    const bool took = mesh_point_.press(event);
+    if (took) shown_.moved();
+    return took;
+  }
   [[nodiscard]] std::optional<path_edit::MeshEditTarget> mesh_point_target() { return mesh_point_.target(); }
   // A path's points (`PathEditTool`): the session opened on a path node,
   // kept in step with the document, its selected points removed, ended, or
   // replaced as a whole; its selected points chosen.
-  bool enter_path_edit(const domain::NodeId& node) { return path_edit_.enter(node); }
-  void settle_path_edit() { path_edit_.settle(); }
-  path_edit::PathEditOutcome remove_selected_points() { return path_edit_.remove_selected_points(); }
-  void end_path_edit(bool cancel) { path_edit_.end(cancel); }
+  bool enter_path_edit(const domain::NodeId& node) {
+    const bool entered = path_edit_.enter(node);
+    shown_.moved();
+    return entered;
+  }
+  void settle_path_edit() {
+    path_edit_.settle();
+    shown_.moved();
+  }
+  path_edit::PathEditOutcome remove_selected_points() {
+    shown_.moved();
+    return path_edit_.remove_selected_points();
+  }
+  void end_path_edit(bool cancel) {
+    path_edit_.end(cancel);
+    shown_.moved();
+  }
   void put_path_edit_session(std::optional<path_edit::PathEditSession> session) {
     path_edit_.put_session(std::move(session));
+    shown_.moved();
   }
-  void select_path_points(std::vector<path_edit::PointRef> points) { path_edit_.select_points(std::move(points)); }
+  void select_path_points(std::vector<path_edit::PointRef> points) {
+    path_edit_.select_points(std::move(points));
+    shown_.moved();
+  }
   [[nodiscard]] std::optional<path_edit::PathEditTarget> path_edit_target() { return path_edit_.target(); }
   // The pen's path ends (closed or open) as one step; any create drag ends
   // without one.
-  void finish_pen(bool closed) { create_.finish_pen(closed); }
-  void cancel_create() { create_.cancel(); }
+  void finish_pen(bool closed) {
+    create_.finish_pen(closed);
+    shown_.moved();
+  }
+  void cancel_create() {
+    create_.cancel();
+    shown_.moved();
+  }
   // Panning (`PanTool`): a pan by Space or the middle button begins (false
   // while one runs), follows the pointer, ends, or stops following it when
   // the keyboard went elsewhere.
@@ -423,6 +474,7 @@ class CanvasTools final : public CanvasDrags {
   RepeatClick repeat_click_;
   bool primary_held_ = false;
   PointerAt pointer_;
+  ShownStamp shown_;
   WindowTool prototype_link_;
   WindowTool comment_;
   PathEditTool path_edit_;

@@ -305,7 +305,6 @@ void CreateTool::begin(const PointerEvent& event) {
       context_.document.abandon_gesture();
       drag_.reset();
     }
-    context_.request_redraw();
     return;
   }
   const domain::Scene* scene = open ? context_.session().document().scene(*open) : nullptr;
@@ -338,7 +337,6 @@ void CreateTool::begin(const PointerEvent& event) {
   }
   drag_ = std::move(drag);
   move(event);
-  context_.request_redraw();
 }
 
 PointSnap CreateTool::point_snap(const CreateDrag& drag) const {
@@ -364,7 +362,6 @@ void CreateTool::move(const PointerEvent& event) {
       if (context_.session().gesture().has_value() && !apply_pen_geometry(drag, false)) {
         context_.document.abandon_gesture();
         drag_.reset();
-        context_.request_redraw();
         return;
       }
     }
@@ -374,7 +371,6 @@ void CreateTool::move(const PointerEvent& event) {
       drag.outline = result->snapped;
       drag.snapping = std::move(result);
     }
-    context_.request_redraw();
     return;
   }
   const PointSnap snap = point_snap(drag);
@@ -388,14 +384,12 @@ void CreateTool::move(const PointerEvent& event) {
     drag.outline = outline.box;
     drag.snapping = std::move(outline.snapping);
   }
-  context_.request_redraw();
 }
 
 void CreateTool::cancel() {
   if (!drag_) return;
   drag_.reset();
   context_.document.abandon_gesture();
-  context_.request_redraw();
 }
 
 void CreateTool::overlay(selection::Overlay& slot, const ToolOverlayStyle& style) const {
@@ -545,7 +539,6 @@ void CreateTool::release(const PointerEvent& event) {
   const domain::Scene* made = open_scene_of(context_);
   const domain::Node* created = made != nullptr ? made->node(*node) : nullptr;
   if (created != nullptr && created->data.get_if<domain::Text>() != nullptr) context_.typing.begin(*node);
-  context_.request_redraw();
 }
 
 bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
@@ -584,7 +577,6 @@ bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
 void CreateTool::finish_pen(bool closed) {
   const auto choose_select = [this] {
     context_.edits.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
-    context_.request_redraw();
   };
   if (!drag_) {
     choose_select();

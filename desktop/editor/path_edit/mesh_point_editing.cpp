@@ -53,7 +53,6 @@ void begin_mesh_point_edit(MeshEditHost& host, MeshPaintList list, std::uint64_t
   if (host.mesh_point_edit().on() && host.mesh_point_edit().gesture_pending) {
     host.mesh_point_edit().gesture_pending = false;
     send_bare(host, protocol::Command::AbortGesture{});
-    host.request_redraw();
   }
   host.mesh_point_edit().list = MeshPaintList::None;
   const std::optional<domain::SceneId> open = host.open_scene();
@@ -66,7 +65,6 @@ void begin_mesh_point_edit(MeshEditHost& host, MeshPaintList list, std::uint64_t
   host.end_path_edit();
   host.mesh_point_edit() = MeshPointEdit{list, stroke_index, paint_index, selected.front(), *open, false, 0, false};
   if (!mesh_edit_target(host)) host.mesh_point_edit().list = MeshPaintList::None;
-  host.request_redraw();
 }
 
 base::Vec2 mesh_position(const MeshEditTarget& target, base::Vec2 scene_point) {
@@ -95,7 +93,6 @@ void drag_mesh_point(MeshEditHost& host) {
   const std::int32_t list_target =
       edit.list == MeshPaintList::Strokes ? static_cast<std::int32_t>(edit.stroke_index) : -1;
   send_bare(host, protocol::Command::SelectionPaint{list_target, edit.paint_index, std::move(target->paint)});
-  host.request_redraw();
 }
 
 void finish_mesh_point_gesture(MeshEditHost& host, bool abort) {
@@ -107,7 +104,6 @@ void finish_mesh_point_gesture(MeshEditHost& host, bool abort) {
   } else {
     send_bare(host, protocol::Command::CommitGesture{});
   }
-  host.request_redraw();
 }
 
 }  // namespace florn::renderer::window::path_edit

@@ -71,7 +71,6 @@ class MeshEditHost {
   virtual void send(protocol::Command command) = 0;
   // Cancels the path editing press and drops the path editing session.
   virtual void end_path_edit() = 0;
-  virtual void request_redraw() = 0;
 };
 
 [[nodiscard]] std::optional<MeshEditTarget> mesh_edit_target(MeshEditHost& host);

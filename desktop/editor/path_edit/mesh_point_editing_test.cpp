@@ -62,7 +62,6 @@ class MeshHost final : public MeshEditHost {
   base::Vec2 pointer_scene_position() const override { return pointer; }
   void send(protocol::Command command) override { sent.push_back(std::move(command)); }
   void end_path_edit() override { ++path_edits_ended; }
-  void request_redraw() override {}
 
   // What the press handler does on a press over point `index`.
   void press_point(std::uint64_t index) {

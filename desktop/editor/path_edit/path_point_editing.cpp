@@ -53,7 +53,6 @@ bool enter_path_edit(PathEditHost& host, const domain::NodeId& node) {
   host.path_edit_session() = PathEditSession{node, *open, host.world_transform(node).value_or(base::Affine2{}),
                                              std::nullopt, std::nullopt, {}};
   host.forget_last_click();
-  host.request_redraw();
   return true;
 }
 
@@ -110,21 +109,14 @@ void drag_path_edit(PathEditHost& host) {
 
   if (host.path_edit_session()) host.path_edit_session()->pending = std::move(press);
   if (geometry && *geometry) (void)apply_path_edit(host, std::move(**geometry));
-  host.request_redraw();
 }
 
 void release_pointer_press(PathEditHost& host, bool cancel) {
   std::optional<PathEditSession>& session = host.path_edit_session();
-  if (!session) {
-    host.request_redraw();
-    return;
-  }
+  if (!session) return;
   session->snapping.reset();
   std::optional<PathEditPress> press = std::exchange(session->pending, std::nullopt);
-  if (!press) {
-    host.request_redraw();
-    return;
-  }
+  if (!press) return;
   const float distance = (host.pointer_scene_position() - press->press_point).length();
   if (!cancel) {
     if (distance < kStillDistance && press->point_kind_click) {
@@ -134,7 +126,6 @@ void release_pointer_press(PathEditHost& host, bool cancel) {
       if (const std::optional<PathEditSession>& still = host.path_edit_session()) {
         host.apply_point_kind(still->node, press->point_kind_click->anchor, press->point_kind_click->smooth);
       }
-      host.request_redraw();
       return;
     }
     const auto* move = std::get_if<PathEditPress::MoveAnchors>(&press->kind);
@@ -148,7 +139,6 @@ void release_pointer_press(PathEditHost& host, bool cancel) {
       host.commit_gesture();
     }
   }
-  host.request_redraw();
 }
 
 PathEditOutcome apply_path_edit(PathEditHost& host, std::vector<domain::Subpath> subpaths) {

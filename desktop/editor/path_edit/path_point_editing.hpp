@@ -71,7 +71,6 @@ class PathEditHost {
   virtual void select_only(const domain::NodeId& node) = 0;
   // The next click will not count as the second of a double click.
   virtual void forget_last_click() = 0;
-  virtual void request_redraw() = 0;
 };
 
 // The edited path's subpaths and world transform while point editing is

@@ -106,7 +106,6 @@ class DocumentHost final : public PathEditHost {
   void select_tool() override {}
   void select_only(const domain::NodeId& id) override { selection = {id}; }
   void forget_last_click() override { ++forgotten_clicks; }
-  void request_redraw() override {}
 
   // ----------------------------------------------------------------- driving
   void begin_gesture() { gesture.emplace(doc, std::vector<Command>{}); }
