@@ -250,7 +250,8 @@ EditorWindow::ShownStamps EditorWindow::shown_stamps() const {
       cameras.add(number);
     }
   }
-  return ShownStamps{areas_->tools.shown_stamp(), cameras.value};
+  return ShownStamps{areas_->tools.shown_stamp(), cameras.value, areas_->band_desk.shown_stamp(),
+                     bands_.agent_menus().shown_stamp()};
 }
 
 void EditorWindow::ask_frame_for_changes() {

@@ -241,6 +241,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   struct ShownStamps {
     std::uint64_t tools = 0;
     std::uint64_t cameras = 0;
+    std::uint64_t panels = 0;
+    std::uint64_t menus = 0;
     bool operator==(const ShownStamps&) const = default;
   };
   [[nodiscard]] ShownStamps shown_stamps() const;

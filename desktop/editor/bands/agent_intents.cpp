@@ -18,17 +18,16 @@
 
 namespace florn::renderer::window {
 
-// Each handler that carries its intent out asks for a redraw.
+// An intent carried out is drawn: the desk moves the panels' stamp once the
+// handlers have run (BandDesk::apply_intents).
 
 bool BandIntents::remove_context_item(BandDesk& w, const I::RemoveContextItem& item) {
   w.bands_.remove_context_node(item.node);
-  w.request_redraw();
   return true;
 }
 
 bool BandIntents::clear_skill(BandDesk& w, const I::ClearSkill& /*clear*/) {
   w.bands_.drop_agent_skill();
-  w.request_redraw();
   return true;
 }
 
@@ -43,27 +42,23 @@ bool BandIntents::choose_skill(BandDesk& w, const I::ChooseSkill& skill_pick) {
   // The slash that opened the menu leaves the prompt; the rest stays.
   if (w.agent_.prompt().starts_with('/')) w.agent_.set_prompt(w.agent_.prompt().substr(1));
   (void)w.bands_.agent_menus().close();
-  w.request_redraw();
   return true;
 }
 
 bool BandIntents::set_parallel_count(BandDesk& w, const I::SetParallelCount& count) {
   w.bands_.set_parallel_count(std::clamp<std::uint32_t>(count.count, 1, kMostParallelRuns));
-  w.request_redraw();
   return true;
 }
 
 bool BandIntents::set_parallel_mode(BandDesk& w, const I::SetParallelMode& mode) {
   if (mode.mode > 1) return true;
   w.bands_.set_parallel_mode(static_cast<ui::model_menu::ParallelMode>(mode.mode));
-  w.request_redraw();
   return true;
 }
 
 bool BandIntents::set_effort(BandDesk& w, const I::SetEffort& effort) {
   w.agent_.set_effort(effort.level);
   w.bands_.set_menu_effort(static_cast<ui::model_menu::Effort>(w.agent_.effort()));
-  w.request_redraw();
   return true;
 }
 
@@ -75,7 +70,6 @@ bool BandIntents::choose_model(BandDesk& w, const I::ChooseModel& picked) {
   spdlog::info("agent model chosen provider={} model={}", choice.provider_id, choice.model_id);
   (void)w.bands_.agent_menus().close();
   w.agent_.send_model_settings(std::move(choice));
-  w.request_redraw();
   return true;
 }
 
@@ -86,19 +80,16 @@ bool BandIntents::choose_agent_model(BandDesk& w, const I::ChooseAgentModel& age
   }
   w.bands_.set_run_model(agent.slot - 1U, agent.row);
   (void)w.bands_.agent_menus().close();
-  w.request_redraw();
   return true;
 }
 
 bool BandIntents::add_providers(BandDesk& w, const I::AddProviders& /*add*/) {
   (void)w.bands_.agent_menus().close();
   w.agent_.open_onboarding();
-  w.request_redraw();
   return true;
 }
 
-bool BandIntents::count_drag(BandDesk& w, const ui::Intent& /*intent*/) {
-  w.request_redraw();
+bool BandIntents::count_drag(BandDesk& /*w*/, const ui::Intent& /*intent*/) {
   return true;
 }
 
@@ -106,13 +97,11 @@ bool BandIntents::dismiss_thread(BandDesk& w, const I::DismissThread& dismiss) {
   // The same road as the command that closes the thread view.
   (void)command(w, I{dismiss});
   w.agent_.set_thread_keyboard(false);
-  w.request_redraw();
   return true;
 }
 
 bool BandIntents::stop_turn(BandDesk& w, const I::StopTurn& stop) {
   w.agent_.cancel_turn(stop.turn);
-  w.request_redraw();
   return true;
 }
 
@@ -129,7 +118,6 @@ bool BandIntents::answer_approval(BandDesk& w, const I::AnswerApproval& answer) 
                                                                              : kApprovalAlways;
     w.agent_.show_approval_state(answer.approval, state);
   }
-  w.request_redraw();
   return true;
 }
 

@@ -89,7 +89,6 @@ void AgentMenuDesk::open_zoom_menu() {
   leave_for_agent_menu();
   bands_.agent_menus().open_zoom();
   sync_agent_menus();
-  context_.redraw.request_redraw();
 }
 
 void AgentMenuDesk::open_model_menu() {
@@ -97,7 +96,6 @@ void AgentMenuDesk::open_model_menu() {
   bands_.agent_menus().open_model();
   agent_.send_model_settings(std::nullopt);
   sync_agent_menus();
-  context_.redraw.request_redraw();
 }
 
 void AgentMenuDesk::open_skill_menu() {
@@ -107,7 +105,6 @@ void AgentMenuDesk::open_skill_menu() {
   // chosen or the menu is closed.
   bands_.agent_menus().open_skill();
   sync_agent_menus();
-  context_.redraw.request_redraw();
 }
 
 bool AgentMenuDesk::omnibar_raised() const {
@@ -120,7 +117,6 @@ void AgentMenuDesk::sync_agent_menus() {
   // chosen for its prompt.
   if (menus.follow_document(context_.session.document().id().uuid())) {
     bands_.drop_agent_skill();
-    context_.redraw.request_redraw();
   }
   const canvas_chrome::ChromeLayout layout = widgets_.canvas_controls_layout();
   const float s = layout.scale;
@@ -144,43 +140,38 @@ void AgentMenuDesk::sync_agent_menus() {
   if (strip && omnibar_raised()) {
     row = ui::Rect{strip->x / s, strip_top, strip->w / s, ui::omnibar::ContextRow::kHeight};
   }
-  if (menus.sync_context_row(items, skill_label, is_dark(palette_), icons, row)) context_.redraw.request_redraw();
+  (void)menus.sync_context_row(items, skill_label, is_dark(palette_), icons, row);
 
   if (!menus.open()) return;
   if (menus.skill_open()) {
     if (!strip) {
-      if (menus.close()) context_.redraw.request_redraw();
+      (void)menus.close();
       return;
     }
     const ui::model_menu::MenuPoint anchor{strip->x / s, strip_top};
-    if (menus.sync_skill(menu_skills(bands_.agent_ui().skills), is_dark(palette_), width / s, height / s,
-                         anchor)) {
-      context_.redraw.request_redraw();
-    }
+    (void)menus.sync_skill(menu_skills(bands_.agent_ui().skills), is_dark(palette_), width / s, height / s, anchor);
     return;
   }
   if (menus.zoom_open()) {
     const std::optional<canvas_chrome::ChromeRect> zoom = canvas_chrome::zoom_control(layout);
     if (!zoom) {
-      if (menus.close()) context_.redraw.request_redraw();
+      (void)menus.close();
       return;
     }
     const ui::Rect control{zoom->x / s, zoom->y / s, zoom->w / s, zoom->h / s};
-    if (menus.sync_zoom(is_dark(palette_), width / s, height / s, control)) context_.redraw.request_redraw();
+    (void)menus.sync_zoom(is_dark(palette_), width / s, height / s, control);
     return;
   }
   if (!strip) {
     // No omnibar, no button to hang the menu from.
-    if (menus.close()) context_.redraw.request_redraw();
+    (void)menus.close();
     return;
   }
   const float label = model_label_width(widgets_.prompt_chip_label(), s);
   const canvas_chrome::ChromeRect chip = canvas_chrome::model_chip(*strip, s, label);
   const ui::model_menu::MenuPoint anchor{(chip.x + chip.w) / s, strip_top};
   bands_.set_menu_effort(static_cast<ui::model_menu::Effort>(std::min<std::uint8_t>(agent_.effort(), 4)));
-  if (menus.sync_model(bands_.agent_ui().menu, is_dark(palette_), icons, width / s, height / s, anchor)) {
-    context_.redraw.request_redraw();
-  }
+  (void)menus.sync_model(bands_.agent_ui().menu, is_dark(palette_), icons, width / s, height / s, anchor);
 }
 
 }  // namespace florn::renderer::window

@@ -131,7 +131,7 @@ void BandDesk::sync() {
   const shell::PhysicalSize size = window_.surface_size();
   source.width = static_cast<float>(size.width / context_.view.scale);
   source.height = static_cast<float>(size.height / context_.view.scale);
-  if (bands_.sync(source)) request_redraw();
+  if (bands_.sync(source)) shown_.moved();
   follow_tool_flyouts(flyouts_, bands_);
   // What a blur of the bands answered (a field's edit given up).
   if (std::vector<ui::Intent> pending = bands_.take_pending(); !pending.empty()) {
@@ -161,7 +161,7 @@ bool BandDesk::pointer(const ui::PointerEvent& event) {
   // A tool button held long enough opens its list before the event lands,
   // timed by when the event happened: a quick click read late behind a
   // long frame stays a click.
-  if (open_held_tool_flyouts(panel_clock_ms_at(event.at.value_or(host_.window_now())))) request_redraw();
+  if (open_held_tool_flyouts(panel_clock_ms_at(event.at.value_or(host_.window_now())))) shown_.moved();
   // A press that closes a menu or a list starts no hold, but for one on a
   // tool button, which closes a menu and is the button's all the same.
   const bool on_tool = event.kind == Kind::Press && bands_.tool_zone_at(event.x, event.y).has_value();
@@ -209,7 +209,7 @@ bool BandDesk::pointer(const ui::PointerEvent& event) {
   }
   if (!routed.intents.empty()) apply_intents(std::move(routed.intents));
   if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed) component_drag_.start(event);
-  if ((routed.consumed && !routed.unchanged) || routed.redraw) request_redraw();
+  if ((routed.consumed && !routed.unchanged) || routed.redraw) shown_.moved();
   return routed.consumed;
 }
 
@@ -226,7 +226,7 @@ bool BandDesk::key(const ui::KeyEvent& event) {
     execute_command(event.modifiers.shift ? protocol::Command{protocol::Command::HistoryRedo{}}
                                           : protocol::Command{protocol::Command::HistoryUndo{}});
     sync();
-    request_redraw();
+    shown_.moved();
     return true;
   }
   const bool held = flyout_hold_pending(flyouts_);
@@ -235,7 +235,7 @@ bool BandDesk::key(const ui::KeyEvent& event) {
   if (held && !bands_.flyout_hold()) end_flyout_hold(flyouts_);
   follow_tool_flyouts(flyouts_, bands_);
   if (!routed.intents.empty()) apply_intents(std::move(routed.intents));
-  if (routed.consumed) request_redraw();
+  if (routed.consumed) shown_.moved();
   return routed.consumed;
 }
 
@@ -266,7 +266,7 @@ void BandDesk::apply_intents(std::vector<ui::Intent> intents) {
   // An intent may have moved the selection or the open scene from under
   // the colour picker.
   pickers_.sync_colour_picker();
-  request_redraw();
+  shown_.moved();
 }
 
 // ---------------------------------------------------------------- keys
@@ -274,7 +274,7 @@ void BandDesk::apply_intents(std::vector<ui::Intent> intents) {
 bool BandDesk::holds_keyboard() const { return bands_.holds_keyboard(); }
 
 void BandDesk::close_floating() {
-  if (bands_.close_floating()) request_redraw();
+  if (bands_.close_floating()) shown_.moved();
 }
 
 // ------------------------------------------------------ context events

@@ -25,6 +25,7 @@
 #include "editor/bands/library_packages.hpp"
 #include "editor/events/band_road.hpp"
 #include "editor/context/editor_context.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "editor/events/command_road.hpp"
 #include "editor/context/mutation_error.hpp"
 #include "protocol/codec/edit.hpp"
@@ -165,6 +166,10 @@ class BandDesk final : public BandRoad {
   // started with.
   [[nodiscard]] std::uint64_t panel_fingerprint() const override;
   [[nodiscard]] std::uint64_t context_fingerprint() const override;
+  // Moved whenever what the panels show changed: an intent carried out, a
+  // pointer or key event a band took and changed with, the bands synced to
+  // new fingerprints, a floating band closed, a tool's list opened.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
   // The inspector's view key: the project, revision, open scene and the
   // playback's session and state, as the Prototype mode event carries it.
   [[nodiscard]] protocol::Event inspector_key() const override;
@@ -188,7 +193,6 @@ class BandDesk final : public BandRoad {
   friend struct BandIntents;
 
   // What the intent handlers reach through the desk.
-  void request_redraw() { context_.redraw.request_redraw(); }
   void execute_command(protocol::Command command);
   void route_text_menu_key(const ui::Intent::MenuKey& key);
   void close_floating_widgets() { close_floating(); }
@@ -208,6 +212,7 @@ class BandDesk final : public BandRoad {
   MenuActions& menus_;
   BandDeskHost& host_;
   BandIntentHandler carry_out_;
+  ShownStamp shown_;
 
   ToolFlyouts flyouts_;
   LibraryPackages library_packages_;

@@ -350,7 +350,6 @@ bool BandIntents::ignore(BandDesk& /*w*/, const ui::Intent& /*intent*/) { return
 void BandIntents::pass_on(BandDesk& w, const std::string& text) {
   w.execute_command(protocol::Command{protocol::Command::Report{text}});
   w.window_.toast_refusal(text);
-  w.request_redraw();
 }
 
 // ------------------------------------ top bar, menus and floating bands
@@ -402,7 +401,6 @@ bool BandIntents::close_menu(BandDesk& w, const I::CloseMenu& /*close*/) {
   // An open agent menu is the one closed.
   if (w.bands_.agent_menus().open()) {
     (void)w.bands_.agent_menus().close();
-    w.request_redraw();
     return true;
   }
   w.bands_.close_floating();
@@ -568,7 +566,6 @@ bool BandIntents::select_layer(BandDesk& w, const I::SelectLayer& select) {
     layer_command(w, C{C::SelectLayerModified{w.context_fingerprint(), *row, std::nullopt, additive}});
   }
   w.edits_.settle_point_editing();
-  w.request_redraw();
   return true;
 }
 

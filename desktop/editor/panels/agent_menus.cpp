@@ -35,17 +35,20 @@ ui::PointerEvent local_to(const ui::Rect& r, const ui::PointerEvent& event) {
 void AgentMenus::open_skill() {
   (void)close();
   skill_open_ = true;
+  shown_.moved();
 }
 
 void AgentMenus::open_model() {
   (void)close();
   model_menu.reset_view();
   model_open_ = true;
+  shown_.moved();
 }
 
 void AgentMenus::open_zoom() {
   (void)close();
   zoom_open_ = true;
+  shown_.moved();
 }
 
 bool AgentMenus::close() {
@@ -56,14 +59,14 @@ bool AgentMenus::close() {
   skill_rect_.reset();
   model_rect_.reset();
   zoom_rect_.reset();
-  return was;
+  return note_change(was);
 }
 
 bool AgentMenus::follow_document(const base::Uuid& document) {
   const bool other = document_ && *document_ != document;
   document_ = document;
   if (other) (void)close();
-  return other;
+  return note_change(other);
 }
 
 bool AgentMenus::sync_skill(const std::vector<ui::omnibar::MenuSkill>& skills, bool dark, float width, float height,
@@ -83,7 +86,7 @@ bool AgentMenus::sync_skill(const std::vector<ui::omnibar::MenuSkill>& skills, b
   }
   const std::optional<ui::Rect> before = skill_rect_;
   skill_rect_ = skill_place();
-  return built || skill_rect_ != before;
+  return note_change(built || skill_rect_ != before);
 }
 
 ui::Rect AgentMenus::skill_place() const {
@@ -110,7 +113,7 @@ bool AgentMenus::sync_context_row(const std::vector<ui::omnibar::OmnibarContextI
     row_held_ = false;
     row_focused_ = false;
     if (context_row.shown) context_row.set_geometry(context_row.width, false);
-    return before.has_value();
+    return note_change(before.has_value());
   }
   row_rect_ = place;
   context_row.set_geometry(place->width, true);
@@ -118,7 +121,7 @@ bool AgentMenus::sync_context_row(const std::vector<ui::omnibar::OmnibarContextI
   const bool dirty = context_row.dirty;
   layout::Shaper measure;
   (void)context_row.layout(measure);
-  return dirty || row_rect_ != before;
+  return note_change(dirty || row_rect_ != before);
 }
 
 std::optional<std::vector<ui::Intent>> AgentMenus::row_pointer(const ui::PointerEvent& event) {
@@ -182,7 +185,7 @@ bool AgentMenus::sync_zoom(bool dark, float width, float height, const ui::Rect&
   const ui::Rect rect{x, y, w, kZoomMenuHeight};
   if (zoom_rect_ != rect) changed = true;
   zoom_rect_ = rect;
-  return changed;
+  return note_change(changed);
 }
 
 bool AgentMenus::sync_model(const ui::model_menu::ModelMenuModel& model, bool dark, const ui::Resources& icons,
@@ -206,7 +209,7 @@ bool AgentMenus::sync_model(const ui::model_menu::ModelMenuModel& model, bool da
   const ui::Rect rect{at.x, at.y, ui::model_menu::ModelMenu::kWidth, model_menu.height()};
   if (model_rect_ != rect) changed = true;
   model_rect_ = rect;
-  return changed;
+  return note_change(changed);
 }
 
 void AgentMenus::refresh() {
@@ -228,6 +231,8 @@ std::optional<ui::Rect> AgentMenus::submenu_rect() const {
 }
 
 std::vector<ui::Intent> AgentMenus::pointer(const ui::PointerEvent& event) {
+  // An open menu's rows follow the pointer.
+  if (open()) shown_.moved();
   if (skill_open_ && skill_rect_) {
     std::vector<ui::Intent> out = skill_menu.pointer(local_to(*skill_rect_, event));
     // The wheel rebuilds its rows.
@@ -247,6 +252,7 @@ std::vector<ui::Intent> AgentMenus::pointer(const ui::PointerEvent& event) {
 }
 
 std::vector<ui::Intent> AgentMenus::key(const ui::KeyEvent& event) {
+  if (open()) shown_.moved();
   if (skill_open_) {
     std::vector<ui::Intent> out = skill_menu.key(event);
     // Up and Down past the page rebuild its rows.

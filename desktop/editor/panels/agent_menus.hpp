@@ -16,6 +16,7 @@
 
 #include "base/uuid/uuid.hpp"
 #include "editor/context/editor_context.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "editor/panels/omnibar_host.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
@@ -55,6 +56,9 @@ class AgentMenus {
   // Records the window's document; another document than at the last call
   // closes the menus and answers true.
   bool follow_document(const base::Uuid& document);
+  // Moved by every operation that changes what the menus show (opened,
+  // closed, synced to a change, an event taken while one is open).
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
 
   // Places the skill menu above `strip` (the omnibar strip's top edge in
   // window points, with the strip's left edge) inside a `width` × `height`
@@ -125,7 +129,13 @@ class AgentMenus {
   void place_skill();
   // Where the skill menu goes for the last sync's strip and window.
   [[nodiscard]] ui::Rect skill_place() const;
+  // `changed`, with the stamp moved when it is true.
+  bool note_change(bool changed) {
+    if (changed) shown_.moved();
+    return changed;
+  }
 
+  ShownStamp shown_;
   bool skill_open_ = false;
   bool model_open_ = false;
   bool zoom_open_ = false;
