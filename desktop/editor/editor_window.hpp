@@ -242,6 +242,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
     std::uint64_t tools = 0;
     std::uint64_t cameras = 0;
     std::uint64_t panels = 0;
+    std::uint64_t bands = 0;
     std::uint64_t menus = 0;
     bool operator==(const ShownStamps&) const = default;
   };

@@ -193,7 +193,6 @@ bool ComponentDrag::pointer(const ui::PointerEvent& event) {
         (void)bands_.pointer(ui::PointerEvent::cancel());
       }
       bands_.move_component_ghost({event.x, event.y});
-      context_.redraw.request_redraw();
       return true;
     }
     case Kind::Release: {
@@ -209,14 +208,12 @@ bool ComponentDrag::pointer(const ui::PointerEvent& event) {
         }
       }
       band_desk_.sync();
-      context_.redraw.request_redraw();
       return true;
     }
     case Kind::Cancel:
       (void)bands_.pointer(ui::PointerEvent::cancel());
       drag_.reset();
       bands_.set_component_ghost(std::nullopt);
-      context_.redraw.request_redraw();
       return true;
     case Kind::Press:
     case Kind::Scroll:

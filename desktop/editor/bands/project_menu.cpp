@@ -73,7 +73,6 @@ void ProjectMenu::open() {
   model.dark = is_dark(palette_);
   bands_.open_project_menu(std::move(model));
   context_made_ = current_context();
-  context_.redraw.request_redraw();
 }
 
 void ProjectMenu::action(Entry entry, std::uint64_t index) {

@@ -210,7 +210,6 @@ void CommandRunner::run_command(K kind) {
     }
   } else if constexpr (std::is_same_v<K, C::ToggleLeftPanel>) {
     panels_.toggle_left_panel();
-    request_redraw();
   } else if constexpr (std::is_same_v<K, C::Align>) {
     align_selection(kind.align);
   } else if constexpr (std::is_same_v<K, C::Distribute>) {
@@ -261,11 +260,9 @@ void CommandRunner::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::ZoomSelection>) {
     keyboard_.end_text_entry();
     zoom_to_selection();
-    request_redraw();
   } else if constexpr (std::is_same_v<K, C::ZoomFit>) {
     keyboard_.end_text_entry();
     zoom_to_fit();
-    request_redraw();
   } else if constexpr (kStyleKind<K>) {
     // The library posts its views and a status event itself; the reply
     // goes nowhere from here.
@@ -360,7 +357,6 @@ void CommandRunner::zoom_to_actual_size() {
   keyboard_.end_text_entry();
   context_.view.camera.set_zoom_at(static_cast<float>(context_.view.scale), context_.view.camera.viewport.x * 0.5F,
                                    context_.view.camera.viewport.y * 0.5F);
-  request_redraw();
 }
 
 // ------------------------------------------------- alignment, distribution

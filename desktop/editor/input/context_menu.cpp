@@ -175,7 +175,6 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
                           ui::Rect{placed.origin.x, placed.origin.y, placed.size.x, placed.size.y});
   session_.emplace(std::move(session));
   keys_.restore_keyboard_focus();
-  context_.redraw.request_redraw();
 }
 
 bool CanvasContextMenu::current(const ContextMenuSession &session) const {
@@ -188,7 +187,6 @@ void CanvasContextMenu::drop() {
   if (!session_) return;
   session_.reset();
   band_desk_.close_floating();
-  context_.redraw.request_redraw();
 }
 
 // ----------------------------------------------------------------- input
@@ -199,7 +197,6 @@ void CanvasContextMenu::hover(float x, float y) {
   session_.reset();
   if (session.closing) {
     band_desk_.close_floating();
-    context_.redraw.request_redraw();
     return;
   }
   (void)session.menu.pointer(widgets::surface::PointerPhase::Move, {x, y});
@@ -221,7 +218,6 @@ void CanvasContextMenu::pointer(bool pressed, bool primary, base::Vec2 point) {
   if (action < context_menus::action_count) {
     band_desk_.close_floating();
     run(action, session.targets);
-    context_.redraw.request_redraw();
     return;
   }
   if (!session.menu.surface.closed) {
@@ -240,7 +236,6 @@ void CanvasContextMenu::choose(const widgets::context_menu::MenuContext &stamp, 
   band_desk_.close_floating();
   if (!current(session)) return;
   run(action, session.targets);
-  context_.redraw.request_redraw();
 }
 
 // ---------------------------------------------------------------- actions

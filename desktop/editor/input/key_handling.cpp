@@ -128,7 +128,6 @@ protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& ke
   const shortcuts::Binding* row = first_row(key.key, modifiers);
   if (row != nullptr && row->action.kind == Kind::ToggleLeftPanel) {
     execute_command(protocol::Command{protocol::Command::ToggleLeftPanel{}});
-    request_redraw();
     return ok();
   }
   if (panels_.colour_picker_key(key)) return ok();
@@ -163,7 +162,6 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
   // The mesh point editor and path editing take Escape and Enter first.
   if ((is(Kind::ClearCancelLeave) || is(Kind::SelectChildrenOrFinishPath)) && tools_.mesh_point_editing()) {
     tools_.leave_mesh_point_edit();
-    request_redraw();
     return ok();
   }
   tools_.settle_path_edit();
@@ -174,7 +172,6 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
       case Kind::ClearCancelLeave:
       case Kind::SelectChildrenOrFinishPath:
         tools_.end_path_edit(false);
-        request_redraw();
         return ok();
       case Kind::RemoveSelectedPoints: {
         if (auto refused = tools_.remove_selected_points()) return protocol::Reply::refused(std::move(*refused));
@@ -263,7 +260,6 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
       if (three_d) return protocol::Reply::refused("100% zoom is only available in 2D");
       context_.view.camera.set_zoom_at(static_cast<float>(context_.view.scale), context_.view.camera.viewport.x * 0.5F,
                                        context_.view.camera.viewport.y * 0.5F);
-      request_redraw();
       return ok();
     case Kind::Undo:
       edits_.undo();
@@ -280,7 +276,6 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
       return ok();
     case Kind::ZoomToFit:
       zoom_to_fit();
-      request_redraw();
       return ok();
     case Kind::ZoomToSelection:
       execute_command(protocol::Command{protocol::Command::ZoomSelection{}});
@@ -290,7 +285,6 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
       keyboard_.end_text_entry();
       context_.view.camera.zoom_by_at(1.25F, static_cast<float>(view_.cursor().x),
                                       static_cast<float>(view_.cursor().y));
-      request_redraw();
       return ok();
     case Kind::ClearCancelLeave:
       escape_canvas();
@@ -367,7 +361,6 @@ void CommandRunner::escape_canvas() {
     return;
   }
   selection_.set_selection({});
-  request_redraw();
 }
 
 void CommandRunner::set_gizmo_mode(GizmoMode mode) {
@@ -381,7 +374,6 @@ void CommandRunner::set_gizmo_mode(GizmoMode mode) {
 void CommandRunner::zoom_about_centre(float factor) {
   context_.view.camera.zoom_by_at(factor, context_.view.camera.viewport.x * 0.5F,
                                   context_.view.camera.viewport.y * 0.5F);
-  request_redraw();
 }
 
 }  // namespace florn::renderer::window

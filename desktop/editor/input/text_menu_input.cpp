@@ -93,7 +93,6 @@ bool WidgetInput::panel_context_menu() {
   if (screen_shown) parts_.band_desk.sync();
   parts_.bands.open_text_menu(text_menu_rows(has_selection), text_menu_rect(p, width, height));
   text_focus_ = target;
-  context_.redraw.request_redraw();
   return true;
 }
 
@@ -109,7 +108,6 @@ bool WidgetInput::text_menu_pointer(const shell::WindowEvent& event) {
       !parts_.fields.field_shown(text_focus_)) {
     parts_.bands.close_floating();
     text_focus_ = TextFocus::None;
-    context_.redraw.request_redraw();
     return false;
   }
   const double scale = std::max(context_.view.scale, 0.1);
@@ -122,7 +120,6 @@ bool WidgetInput::text_menu_pointer(const shell::WindowEvent& event) {
       if (!button->pressed) return false;
       parts_.bands.close_floating();
       text_focus_ = TextFocus::None;
-      context_.redraw.request_redraw();
       return true;
     }
     const auto x = static_cast<float>(pointer_state().cursor.x / scale);

@@ -35,7 +35,6 @@ float orbit_fit_distance(float r, float fov_y, float aspect) {
 void CommandRunner::fit_camera_to(domain::Bounds rect) {
   context_.view.camera =
       fitted_camera(context_.view.camera, rect, view_.window_size(), context_.view.scale, view_.left_panel_shown());
-  request_redraw();
 }
 
 void CommandRunner::zoom_to_fit() {

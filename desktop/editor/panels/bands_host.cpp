@@ -754,6 +754,7 @@ void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor
   // once.
   (void)floating_.key(ui::KeyEvent::named(ui::KeyName::Tab));
   lay_out_floating();
+  shown_.moved();
 }
 
 ui::Rect Bands::open_prototype_popup(ui::PrototypePopup popup, const ui::Rect& anchor) {
@@ -810,6 +811,7 @@ void Bands::open_tool_flyout(std::string_view tool) {
   flyout.open = true;
   flyout.dirty = true;
   rebuild_tool_flyouts();
+  shown_.moved();
 }
 
 bool Bands::open_held_tool_flyout(std::string_view tool) {
@@ -827,6 +829,7 @@ bool Bands::open_held_tool_flyout(std::string_view tool) {
 }
 
 void Bands::close_tool_flyouts() {
+  if (shape_flyout_.open || move_flyout_.open) shown_.moved();
   if (shape_flyout_.open) shape_flyout_.close();
   if (move_flyout_.open) move_flyout_.close();
   rebuild_tool_flyouts();
@@ -938,6 +941,7 @@ void Bands::open_project_menu(ui::top_bar::ProjectMenuModel model) {
   top_bar_.set_project_menu_open(true);
   pointer_holder_.reset();
   captured_ = false;
+  shown_.moved();
 }
 
 void Bands::place_project_menu() {
@@ -962,6 +966,7 @@ void Bands::toggle_left_panel() {
     inspector_.viewport = viewport;
     inspector_.needs_layout = true;
   }
+  shown_.moved();
 }
 
 void Bands::open_floating_at(std::vector<ui::MenuItem> rows, const ui::Rect& rect) {
@@ -980,6 +985,7 @@ void Bands::open_floating_at(std::vector<ui::MenuItem> rows, const ui::Rect& rec
   pointer_holder_.reset();
   captured_ = false;
   lay_out_floating();
+  shown_.moved();
 }
 
 void Bands::open_text_menu(std::vector<ui::MenuItem> rows, const ui::Rect& rect) {
@@ -1083,7 +1089,9 @@ bool Bands::close_floating() {
     project_menu_rect_.reset();
     top_bar_.set_project_menu_open(false);
   }
+  if (project_menu) shown_.moved();
   if (!floating_rect_) return project_menu;
+  shown_.moved();
   floating_rect_.reset();
   floating_keeps_keyboard_ = false;
   floating_.menu_items.reset();

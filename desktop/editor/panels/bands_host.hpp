@@ -27,6 +27,7 @@
 #include "base/math/vec2.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/ids.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "editor/panels/agent_ui.hpp"
 #include "editor/panels/node_inspector_model.hpp"
 #include "protocol/capture/capture_report.hpp"
@@ -249,12 +250,16 @@ class Bands {
   };
   static constexpr float kGhostWidth = 116.0F;
   static constexpr float kGhostHeight = 72.0F;
-  void set_component_ghost(std::optional<ComponentGhost> ghost) { component_ghost_ = std::move(ghost); }
+  void set_component_ghost(std::optional<ComponentGhost> ghost) {
+    component_ghost_ = std::move(ghost);
+    shown_.moved();
+  }
   // The ghost follows the pointer at `pointer` from now on; no ghost, no change.
   void move_component_ghost(base::Vec2 pointer) {
     if (!component_ghost_) return;
     component_ghost_->pointer = pointer;
     component_ghost_->started = true;
+    shown_.moved();
   }
   [[nodiscard]] const std::optional<ComponentGhost>& component_ghost() const { return component_ghost_; }
 
@@ -438,6 +443,10 @@ class Bands {
   // drawn over everything, given the pointer and the keys while open.
   [[nodiscard]] AgentMenus& agent_menus() { return *agent_menus_; }
   [[nodiscard]] const AgentMenus& agent_menus() const { return *agent_menus_; }
+  // Moved by the operations that open, close or move what floats over the
+  // panels (the floating band, the text and project menus, the tools'
+  // lists, a component tile's ghost) and by the left panel shown or hidden.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
 
  private:
   // One inspector rebuild and its layout took `micros`; every hundredth
@@ -556,6 +565,7 @@ class Bands {
   bool captured_ = false;
   bool left_shown_ = true;
   std::optional<ComponentGhost> component_ghost_;
+  ShownStamp shown_;
   std::optional<BandSlot> pointer_holder_;
   // The panel the last move went to: the one whose controls may be hovered.
   std::optional<BandSlot> hover_holder_;
