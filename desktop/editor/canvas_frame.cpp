@@ -150,7 +150,7 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
   protocol::CaptureReport report;
   report.source = "canvas-render";
   areas_.panels.sync_panels();
-  areas_.panels.update_tooltip(panel_clock_ms());
+  areas_.panels.update_tooltip(panel_clock_ms_at(context_.clock.now()));
   // A running prototype is drawn here through the view it was fitted to,
   // the one its point triggers read; in present mode its own window
   // draws it and this one keeps the editor.
@@ -161,7 +161,7 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
   // the frame draws takes them over.
   const std::vector<BandView> band_views = areas_.panels.recorded_bands(report, static_cast<float>(context_.view.scale));
   selection::Overlay panels = render_bands(band_views, view, static_cast<float>(context_.view.scale));
-  const Instant now = std::chrono::steady_clock::now();
+  const Instant now = context_.clock.now();
   const domain::Scene* open = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   activity_cursor_.advance(open, now);
   activity_flash_.advance(now);
@@ -232,7 +232,7 @@ CanvasFrame::FrameResult CanvasFrame::draw_full_window(ScreenKind kind, const st
   protocol::CaptureReport report;
   report.source = "canvas-render";
   areas_.screens.rebuild_screen_bands();
-  areas_.panels.update_tooltip(panel_clock_ms());
+  areas_.panels.update_tooltip(panel_clock_ms_at(context_.clock.now()));
   const camera::Camera2d view = window_view();
   if (!gpu_) return report;
   const auto scale = static_cast<float>(context_.view.scale);

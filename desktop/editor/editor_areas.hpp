@@ -199,7 +199,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // What the control road's requests reach in the other areas
   // (window_control_wiring.hpp).
   WindowAgentRequests agent_requests{agent_pump, agent_desk, comment_threads,
-                                     agent_desk.composer(), band_desk, w.toast_};
+                                     agent_desk.composer(), band_desk, w.toast_, w.clock_};
   WindowRequestEdits request_edits{w.context_, edit_verbs,       inspector_edits, commands,
                                    band_desk,  document_changes, text_entry,      history_steps};
   WindowWorkerRequests worker_requests{persistence,     image_imports,    exports, work,
@@ -305,7 +305,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // (window_band_wiring.hpp).
   BandWindowState band_window{w.tool_,         w.palette_,        w.gpu_,           w.window_size_,
                               playback, screens.welcome(), w.native_window_, w.document_store_,
-                              w.toast_};
+                              w.toast_, w.clock_};
   BandEdits band_edits{w.context_.session, commands, edit_verbs, layer_rows, document_changes, tools};
   BandInspector band_inspector{inspector_edits, exports};
   BandPickers band_pickers{pickers, tools};
@@ -553,7 +553,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
     return widgets.clipboard().get();
   }
   void tooltip_button(bool pressed) override { tooltips.button(pressed); }
-  void tooltip_pointer_moved() override { tooltips.update(panel_clock_ms(), true); }
+  void tooltip_pointer_moved() override { tooltips.update(panel_clock_ms_at(w.window_now()), true); }
   [[nodiscard]] bool image_chooser_up() const override { return image_imports.chooser().has_value(); }
   bool route_image_chooser_input(const shell::WindowEvent& event, double x, double y) override {
     return image_imports.route_chooser_input(event, x, y);

@@ -85,7 +85,7 @@ std::expected<void, WindowError> launch_window(WindowConfig config, domain::Docu
 // ---------------------------------------------------------------- idle hook
 
 void EditorWindow::about_to_wait(shell::ActiveEventLoop& loop) {
-  const IdleOutcome outcome = idle_pass(&loop, std::chrono::steady_clock::now());
+  const IdleOutcome outcome = idle_pass(&loop, window_now());
   if (outcome.wake_at) {
     loop.set_control_flow_wait_until(*outcome.wake_at);
   } else {

@@ -61,10 +61,10 @@ class BandWindowState final : public PanelWindow {
                   const std::optional<WelcomeScreen>& welcome_screen,
                   const std::shared_ptr<shell::Window>& native_window,
                   const std::shared_ptr<const application::documents::DocumentStore>& document_store,
-                  canvas_chrome::Toast& toast)
+                  canvas_chrome::Toast& toast, const EditorClock& clock)
       : tool_(tool), palette_(palette), gpu_(gpu), window_size_(window_size), playback_(playback),
         welcome_screen_(welcome_screen), native_window_(native_window), document_store_(document_store),
-        toast_(toast) {}
+        toast_(toast), clock_(clock) {}
 
   [[nodiscard]] shell::PhysicalSize surface_size() const override {
     if (gpu_) return {gpu_->configuration().width, gpu_->configuration().height};
@@ -79,7 +79,7 @@ class BandWindowState final : public PanelWindow {
     return document_store_.get();
   }
   void toast_refusal(const std::string& text) override {
-    toast_.show(true, text, false, std::chrono::steady_clock::now());
+    toast_.show(true, text, false, clock_.now());
   }
 
  private:
@@ -92,6 +92,7 @@ class BandWindowState final : public PanelWindow {
   const std::shared_ptr<shell::Window>& native_window_;
   const std::shared_ptr<const application::documents::DocumentStore>& document_store_;
   canvas_chrome::Toast& toast_;
+  const EditorClock& clock_;
 };
 
 // What the panels' intents change: commands through the command runner,

@@ -62,8 +62,9 @@ namespace florn::renderer::window {
 class WindowAgentRequests final : public AgentRequests {
  public:
   WindowAgentRequests(AgentPump& pump, AgentDesk& desk, CommentThreads& comments, const AgentComposer& composer,
-                      const BandRoad& panels, canvas_chrome::Toast& toast)
-      : pump_(pump), desk_(desk), comments_(comments), composer_(composer), panels_(panels), toast_(toast) {}
+                      const BandRoad& panels, canvas_chrome::Toast& toast, const EditorClock& clock)
+      : pump_(pump), desk_(desk), comments_(comments), composer_(composer), panels_(panels), toast_(toast),
+        clock_(clock) {}
 
   [[nodiscard]] bool on_send_button(float x, float y) const override { return pump_.omnibar_button_hit(x, y); }
   void press_send_button() override { pump_.dispatch_agent_prompt(); }
@@ -89,7 +90,7 @@ class WindowAgentRequests final : public AgentRequests {
     return comments_.set_comment_resolved(comment, resolved);
   }
   void show_agent_activity(bool active, std::string message) override {
-    toast_.show(active, std::move(message), false, std::chrono::steady_clock::now());
+    toast_.show(active, std::move(message), false, clock_.now());
   }
 
  private:
@@ -99,6 +100,7 @@ class WindowAgentRequests final : public AgentRequests {
   const AgentComposer& composer_;
   const BandRoad& panels_;
   canvas_chrome::Toast& toast_;
+  const EditorClock& clock_;
 };
 
 // The requests a worker answers later: the persistence desk (save, open,

@@ -21,7 +21,7 @@ bool EditorWindow::handle_user_event(UserEvent event) {
                  [&](ThemeSavedEvent& saved) { areas_->settings.receive_theme_saved(std::move(saved.outcome)); },
                  [&](ControlEvent& control) {
                    areas_->control_road.handle_control_event(std::move(control));
-                   areas_->frame_waits.client_served(std::chrono::steady_clock::now());
+                   areas_->frame_waits.client_served(window_now());
                  },
                  [&](PersistenceEvent& persistence) { areas_->persistence.handle_persistence(std::move(persistence)); },
                  [&](ImageEvent& image) { areas_->image_imports.handle_image_event(std::move(image.outcome)); },

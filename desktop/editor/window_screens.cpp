@@ -132,7 +132,7 @@ class WindowScreens::FitUp final : public Screen {
       host_.finish_window_fit(resized->size);
       if (!screens_.fit() && !host_.error_pending()) {
         host_.run_requests_held_for_fit();
-        frame_waits_.client_served(std::chrono::steady_clock::now());
+        frame_waits_.client_served(host_.window_now());
       }
     }
     return answer;
@@ -160,7 +160,7 @@ class WindowScreens::WelcomeUp final : public Screen {
     if (event_is<shell::events::RedrawRequested>(event)) {
       // A client reads the project's version before it opens one: the
       // screen is drawn once the client pauses, as the editor's is.
-      const Instant now = std::chrono::steady_clock::now();
+      const Instant now = host_.window_now();
       if (frame_waits_.for_client(now) || frame_waits_.for_open(now)) return kTaken;
       upkeep_.rebuild_overlay_bands();
       return kDraw;
@@ -201,7 +201,7 @@ class WindowScreens::EditingUp final : public Screen {
       return kEndLoop;
     }
     if (event_is<shell::events::RedrawRequested>(event)) {
-      const Instant now = std::chrono::steady_clock::now();
+      const Instant now = host_.window_now();
       if (frame_waits_.for_client(now) || frame_waits_.for_images(now)) return kTaken;
       host_.publish_frame_context();
       return kDraw;

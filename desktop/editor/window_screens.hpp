@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "base/math/vec2.hpp"
+#include "editor/context/editor_context.hpp"
 #include "editor/screens/screen.hpp"
 #include "shell/shell.hpp"
 
@@ -45,6 +46,8 @@ class ScreenLoopHost {
   virtual void publish_frame_context() = 0;
   // Whether a fatal error waits for the loop to end on it.
   [[nodiscard]] virtual bool error_pending() const = 0;
+  // The window's clock, which the frame waits are timed by.
+  [[nodiscard]] virtual Instant window_now() const = 0;
 
  protected:
   ~ScreenLoopHost() = default;

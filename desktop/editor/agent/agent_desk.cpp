@@ -266,7 +266,7 @@ AgentDesk::AgentDesk(AgentDeskHost& host) : host_(host) {}
 bool AgentDesk::composer_takes_prompt() const {
   const bool native = panel_ && panel_->selected_native;
   const bool outside_live =
-      composer_.liveness_deadline && std::chrono::steady_clock::now() < *composer_.liveness_deadline;
+      composer_.liveness_deadline && host_.window_now() < *composer_.liveness_deadline;
   return composer_.connected && prompt_queue_.empty() && (native || outside_live);
 }
 

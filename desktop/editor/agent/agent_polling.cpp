@@ -77,7 +77,7 @@ protocol::ResolvedAgentContext AgentPump::resolve_agent_context(const AgentConte
 }
 
 protocol::Reply AgentPump::answer_agent_poll(const std::string& agent, bool connected) {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = context_.clock.now();
   // 1. The built-in agent owns the omnibar.
   if (desk_.panel() && desk_.panel()->selected_native) {
     if (agent != "codex") return protocol::Reply::refused("Native agent owns this composer");

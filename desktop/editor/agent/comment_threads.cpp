@@ -30,7 +30,7 @@ void CommentThreads::mirror_turns_to_comments() {
 // ------------------------------------------------------- a note's "Run"
 
 bool CommentThreads::send_note_prompt(const domain::NodeId& note_id) {
-  agent_.poll_agent(std::chrono::steady_clock::now());
+  agent_.poll_agent(context_.clock.now());
   const bool running = std::ranges::any_of(
       bands_.agent_ui().turns, [](const AgentTurnRecord& r) { return r.status.kind == TurnStatus::Kind::Running; });
   if (!desk_.composer_takes_prompt() || running || playback_.running || !context_.session.open_scene())

@@ -194,7 +194,7 @@ void AgentPump::start_native_runs(AgentPanel& panel) {
 // --------------------------------------------------------- "agentfinish"
 
 protocol::Reply AgentPump::finish_agent_run(std::uint64_t turn, bool success) {
-  poll_agent(std::chrono::steady_clock::now());
+  poll_agent(context_.clock.now());
   auto found = std::ranges::find_if(desk_.prompt_queue(), [&](const QueuedPrompt& p) { return p.turn == turn && p.started; });
   if (found == desk_.prompt_queue().end()) return protocol::Reply::refused("agent turn is stale");
   const bool only = desk_.prompt_queue().size() == 1;

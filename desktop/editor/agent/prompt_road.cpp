@@ -127,11 +127,11 @@ void AgentPump::dispatch_agent_prompt() {
 
 void AgentPump::send_agent_prompt() {
   // 1.
-  poll_agent(std::chrono::steady_clock::now());
+  poll_agent(context_.clock.now());
   // 2. and 3. Refusals change nothing and say nothing, except that a
   // build without a working built-in agent notes the prompt in its log.
   if (!desk_.composer_takes_prompt()) {
-    const bool outside_live = desk_.composer().liveness_deadline && std::chrono::steady_clock::now() < *desk_.composer().liveness_deadline;
+    const bool outside_live = desk_.composer().liveness_deadline && context_.clock.now() < *desk_.composer().liveness_deadline;
     if (!outside_live && (!desk_.port() || desk_.port()->unavailable_reason())) omnibar_.note_without_agent();
     return;
   }

@@ -205,7 +205,7 @@ void ProjectMenu::take_picks_and_notice() {
   if (replies.empty()) return;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&replies.back().value)) {
     if (canvas_chrome::Toast::validate(refused->message)) {
-      toast_.show(true, refused->message, false, std::chrono::steady_clock::now());
+      toast_.show(true, refused->message, false, context_.clock.now());
     }
     context_.redraw.request_redraw();
   }

@@ -556,7 +556,7 @@ void ExportDesk::poll_export_worker() {
     const protocol::Reply* reply = std::visit([](const auto& outcome) { return &outcome.reply; }, answer->value);
     if (const auto* exported = std::get_if<protocol::Reply::Exported>(&reply->value)) {
       status = fmt::format("Exported {}", exported->locator.path);
-      window_.toast.show(false, status, true, std::chrono::steady_clock::now());
+      window_.toast.show(false, status, true, context_.clock.now());
       context_.redraw.request_redraw();
     } else if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
       status = refused->message;

@@ -29,7 +29,7 @@ constexpr float kTopBandLeftPoints = 88.0F;
 }  // namespace
 
 void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
-  const std::uint64_t now_ms = panel_clock_ms();
+  const std::uint64_t now_ms = panel_clock_ms_at(context_.clock.now());
   const auto* button = std::get_if<shell::events::MouseInput>(&event);
   if (button != nullptr) {
     parts_.panels.tooltip_button(button->pressed);

@@ -110,7 +110,7 @@ void CommandRunner::focus_omnibar() {
   if (panel_keyboard_) restore_keyboard_focus();
   keyboard_.end_text_entry();
   keyboard_.set_omnibar_focus(true);
-  keyboard_.set_caret_blink_epoch(std::chrono::steady_clock::now());
+  keyboard_.set_caret_blink_epoch(context_.clock.now());
   tools_.set_space_held(false);
   tools_.stop_pan(false);
   request_redraw();

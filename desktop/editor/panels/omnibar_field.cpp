@@ -145,7 +145,7 @@ protocol::Reply OmnibarInput::key(const shell::LogicalKey& key, const std::optio
   composer_.set_omnibar_text(prompt.session().text());
   // A slash that became the prompt's first character asks for a skill.
   if (!slash_before && composer_.composer().omnibar_text.starts_with('/')) skills_.open_skill_menu();
-  last_edit_ = std::chrono::steady_clock::now();
+  last_edit_ = context_.clock.now();
   context_.redraw.request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};
 }
@@ -160,7 +160,7 @@ void OmnibarInput::menu_key(const ui::KeyEvent& event) {
   omnibar::Field& prompt = field();
   (void)prompt.apply(event);
   composer_.set_omnibar_text(prompt.session().text());
-  last_edit_ = std::chrono::steady_clock::now();
+  last_edit_ = context_.clock.now();
 }
 
 void OmnibarInput::clear() {

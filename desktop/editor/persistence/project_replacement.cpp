@@ -301,7 +301,7 @@ void PersistenceDesk::rotate_asset_source(std::shared_ptr<const application::ass
 }
 
 protocol::Reply PersistenceDesk::announce_import(const std::vector<application::zqv::ZqvWarning>& warnings) {
-  toast_.imported(context_.session.document().name(), warnings.size(), std::chrono::steady_clock::now());
+  toast_.imported(context_.session.document().name(), warnings.size(), context_.clock.now());
   context_.redraw.request_redraw();
   std::vector<protocol::Diagnostic> report;
   report.reserve(warnings.size());

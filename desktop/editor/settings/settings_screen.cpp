@@ -67,7 +67,7 @@ void SettingsScreen::receive_theme_saved(std::expected<void, std::string> outcom
 
 protocol::Reply SettingsScreen::show_notice(std::uint8_t kind) {
   notice_ = kind;
-  notice_deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  notice_deadline_ = context_.clock.now() + std::chrono::seconds(3);
   upkeep_.rebuild_overlay_bands();
   context_.redraw.request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};
