@@ -101,7 +101,6 @@ void TextEntryDesk::begin(const domain::NodeId& node) {
   run_instant_.reset();
   spdlog::info("text entry began node={}", node.to_string());
   place_ime_cursor();
-  context_.redraw.request_redraw();
 }
 
 void TextEntryDesk::end() {
@@ -114,7 +113,7 @@ void TextEntryDesk::end() {
   if (const auto& native = window_.native_window) native->set_ime_allowed(false);
   entry_.reset();
   open_ = false;
-  context_.redraw.request_redraw();
+  shown_.moved();
 }
 
 void TextEntryDesk::commit() {
@@ -150,7 +149,6 @@ void TextEntryDesk::edit(TextEntryEdit kind, std::string_view typed, bool by_wor
     entry_ = std::move(entry);
     open_ = true;
     place_ime_cursor();
-    context_.redraw.request_redraw();
   };
   if (!run_instant_) {
     if (auto opened = document_.begin_gesture(); !opened) {
@@ -176,7 +174,7 @@ void TextEntryDesk::edit(TextEntryEdit kind, std::string_view typed, bool by_wor
       commit();
       if (const auto& native = window_.native_window) native->set_ime_allowed(false);
       open_ = false;
-      context_.redraw.request_redraw();
+      shown_.moved();
       return;
     }
     entry->base_spans = std::move(spans);
@@ -216,13 +214,12 @@ bool TextEntryDesk::composition(const shell::WindowEvent& event) {
       entry.composing = true;
     }
     place_ime_cursor();
-    context_.redraw.request_redraw();
     return true;
   }
   if (committed->text.empty()) {
     if (entry.composing) entry.session->cancel_marked();
     entry.composing = false;
-    context_.redraw.request_redraw();
+    shown_.moved();
     return true;
   }
   entry_->composing = false;
@@ -231,6 +228,7 @@ bool TextEntryDesk::composition(const shell::WindowEvent& event) {
 }
 
 void TextEntryDesk::place_ime_cursor() {
+  shown_.moved();
   if (!entry_ || !context_.session.open_scene()) return;
   const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
   if (scene == nullptr) return;
@@ -272,7 +270,6 @@ bool TextEntryDesk::key(const shell::events::KeyboardInput& key) {
     commit();
     entry.session->navigate(*entry.shaper, *motion, shift);
     place_ime_cursor();
-    context_.redraw.request_redraw();
     return true;
   }
   if (command) {
@@ -281,7 +278,6 @@ bool TextEntryDesk::key(const shell::events::KeyboardInput& key) {
       commit();
       entry.session->select_all(*entry.shaper);
       place_ime_cursor();
-      context_.redraw.request_redraw();
       return true;
     }
     end();

@@ -19,6 +19,7 @@
 #include "domain/scene/ids.hpp"
 #include "editor/agent/text_entry.hpp"
 #include "editor/context/editor_context.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "editor/documents/text_typing.hpp"
 #include "editor/context/mutation_error.hpp"
 #include "shell/shell.hpp"
@@ -107,6 +108,9 @@ class TextEntryDesk final : public TextTyping {
   // when that falls due (none while no run is open).
   void commit_idle_run(Instant now);
   [[nodiscard]] std::optional<Instant> idle_deadline() const;
+  // Moved whenever what the entry draws changed: opened, its caret or text
+  // moved, its composition changed, ended.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
   // Whether an entry holds the keyboard.
   [[nodiscard]] bool open() const { return open_; }
   [[nodiscard]] const TextEntry* entry() const { return entry_.get(); }
@@ -117,9 +121,9 @@ class TextEntryDesk final : public TextTyping {
   // pause passed since the run's last change or `commit_after` is set. A
   // refused replacement ends the entry.
   void edit(TextEntryEdit kind, std::string_view typed, bool by_word, bool commit_after, Instant at);
-  // Tells the input method where the entry's caret is on screen (window
-  // pixels), so its candidates open beside it; nothing without an entry or
-  // a caret.
+  // The entry's caret or text changed: it is drawn again, and the input
+  // method is told where the caret is on screen (window pixels), so its
+  // candidates open beside it (not without an entry or a caret).
   void place_ime_cursor();
 
   const EditorContext& context_;
@@ -138,6 +142,7 @@ class TextEntryDesk final : public TextTyping {
   std::optional<Instant> run_instant_;
   bool open_ = false;
   std::unique_ptr<TextEntry> entry_;
+  ShownStamp shown_;
 };
 
 }  // namespace florn::renderer::window
