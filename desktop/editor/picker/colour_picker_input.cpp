@@ -53,7 +53,7 @@ bool Pickers::colour_picker_scroll(float dx, float dy) {
   if (!colour_picker_) return false;
   const auto [x, y] = cursor_points();
   if (!colour_picker_->picker.scroll(x, y, dx, dy)) return false;
-  context_.redraw.request_redraw();
+  shown_.moved();
   return true;
 }
 
@@ -113,13 +113,13 @@ void Pickers::open_colour_picker_image() {
   if (window_.documents) roots = window_.documents->roots();
   if (roots.empty()) {
     colour_picker_->picker.set_error("ImportPathNotApprovedOrUnavailable");
-    context_.redraw.request_redraw();
+    shown_.moved();
     return;
   }
   const std::uint64_t request = panel_.next_image_request();
   colour_picker_->awaiting_image = request;
   if (panel_.open_image_chooser(roots, request)) colour_picker_->picker.set_error("ImagePickerUnavailable");
-  context_.redraw.request_redraw();
+  shown_.moved();
 }
 
 bool Pickers::picker_image_file_chosen(const ImageFileChosenEvent& event) {

@@ -178,7 +178,7 @@ void Pickers::open_colour_picker(const ColourPickerRequest& request) {
   colour_picker_.emplace(std::move(session));
   place_colour_picker();
   fields_.picker_closes_menus();
-  context_.redraw.request_redraw();
+  shown_.moved();
 }
 
 std::optional<std::vector<std::vector<domain::Paint>>> Pickers::colour_picker_lists(
@@ -317,7 +317,7 @@ void Pickers::finish_picker_step(ColourPickerSession session) {
   if (picker.closed()) {
     // Its image panel goes with it (answering nothing).
     if (session.awaiting_image) panel_.drop_image_chooser(*session.awaiting_image);
-    context_.redraw.request_redraw();
+    shown_.moved();
     return;
   }
   session.context = context_.session.operation_context();
@@ -327,7 +327,7 @@ void Pickers::finish_picker_step(ColourPickerSession session) {
     colour_picker_->picker.clear_choose_image_request();
     open_colour_picker_image();
   }
-  context_.redraw.request_redraw();
+  shown_.moved();
 }
 
 void Pickers::close_colour_picker() {
@@ -419,7 +419,7 @@ void Pickers::open_font_picker(float row_y) {
                                          context_.session.open_scene(), context_.session.selection(), row_y});
   place_font_picker();
   commands_.execute_command(protocol::Command{protocol::Command::Unfocus{}});
-  context_.redraw.request_redraw();
+  shown_.moved();
 }
 
 void Pickers::place_font_picker() {
@@ -439,7 +439,7 @@ bool Pickers::font_picker_current(const FontPickerSession& session) const {
 void Pickers::sync_font_picker() {
   if (font_picker_ && !font_picker_current(*font_picker_)) {
     font_picker_.reset();
-    context_.redraw.request_redraw();
+    shown_.moved();
   }
 }
 
@@ -451,7 +451,7 @@ void Pickers::finish_font_picker_step(FontPickerSession session, std::vector<pro
     for (protocol::Command& command : commands) commands_.execute_command(std::move(command));
   }
   if (!session.picker.closed()) font_picker_.emplace(std::move(session));
-  context_.redraw.request_redraw();
+  shown_.moved();
 }
 
 bool Pickers::font_picker_pointer(std::uint8_t phase) {
@@ -468,7 +468,7 @@ bool Pickers::font_picker_scroll(float dx, float dy) {
   if (!font_picker_) return false;
   const base::Vec2 point = cursor_points();
   if (!font_picker_->picker.surface().scroll(point, dx, dy)) return false;
-  context_.redraw.request_redraw();
+  shown_.moved();
   return true;
 }
 

@@ -23,6 +23,7 @@
 #include "base/math/vec2.hpp"
 #include "domain/paint/paint.hpp"
 #include "editor/context/editor_context.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "editor/events/event_proxy.hpp"
 #include "editor/images/picker_images.hpp"
 #include "editor/panels/inspector_view.hpp"
@@ -160,7 +161,10 @@ class Pickers final : public PickerSync, public PickerImageFill, public ShownPic
   // that the colour picker covers.
   void sync_font_picker();
   // Drops the picker, changing nothing.
-  void close_font_picker() { font_picker_.reset(); }
+  void close_font_picker() {
+    font_picker_.reset();
+    shown_.moved();
+  }
   // A pointer event (phase 0 move, 1 press, 2 release) at the cursor; true
   // whenever a picker is open, which then takes every such event.
   bool font_picker_pointer(std::uint8_t phase);
@@ -172,11 +176,17 @@ class Pickers final : public PickerSync, public PickerImageFill, public ShownPic
   // One text edit of the picker's filter.
   void font_picker_edit_key(const ui::KeyEvent& edit);
   [[nodiscard]] const std::optional<FontPickerSession>& font_picker() const { return font_picker_; }
+  // Moved whenever what the pickers show changed: one opened, a step put
+  // its session back or let it go, it scrolled, or it shows an error.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
   [[nodiscard]] const widgets::font::FontPicker* shown_font_picker() const override {
     return font_picker_ ? &font_picker_->picker : nullptr;
   }
   // `session` is the open picker, in place of any other.
-  void put_font_picker(FontPickerSession session) { font_picker_ = std::move(session); }
+  void put_font_picker(FontPickerSession session) {
+    font_picker_ = std::move(session);
+    shown_.moved();
+  }
   // What a text menu at `point` finds in the open picker's filter field.
   [[nodiscard]] widgets::font::TextContext font_picker_text_context(base::Vec2 point) {
     return font_picker_->picker.text_context(point);
@@ -229,6 +239,7 @@ class Pickers final : public PickerSync, public PickerImageFill, public ShownPic
   // The colour picker's image fill while its import runs.
   std::optional<LocalImagePlacement> local_image_placement_;
   std::optional<FontPickerSession> font_picker_;
+  ShownStamp shown_;
 };
 
 }  // namespace florn::renderer::window
