@@ -246,6 +246,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
     std::uint64_t menus = 0;
     std::uint64_t text_entry = 0;
     std::uint64_t pickers = 0;
+    std::uint64_t comments = 0;
     bool operator==(const ShownStamps&) const = default;
   };
   [[nodiscard]] ShownStamps shown_stamps() const;

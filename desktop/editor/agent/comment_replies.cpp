@@ -76,7 +76,6 @@ void CommentThreads::open_comment(const domain::NodeId& comment, bool scroll_int
   replies_.focused = true;
   desk_.set_omnibar_focus(false);
   reload_agent_threads();
-  context_.redraw.request_redraw();
 }
 
 void CommentThreads::close_comment(bool discard) {
@@ -92,7 +91,6 @@ void CommentThreads::close_comment(bool discard) {
   replies_.focused = false;
   replies_.field.begin("");
   reload_agent_threads();
-  context_.redraw.request_redraw();
 }
 
 void CommentThreads::toggle_comment_resolved() {
@@ -106,7 +104,6 @@ void CommentThreads::toggle_comment_resolved() {
         domain::command::SetCommentState{*context_.session.open_scene(), *replies_.target, next});
   }
   reload_agent_threads();
-  context_.redraw.request_redraw();
 }
 
 std::optional<base::Vec2> CommentThreads::comment_anchor(const domain::NodeId& comment) const {
@@ -193,6 +190,7 @@ void CommentThreads::send_comment_reply() {
 }
 
 void CommentThreads::reload_agent_threads() {
+  shown_.moved();
   // 1.
   const std::pair<base::Uuid, domain::DocumentId> key{context_.session.project_id(), context_.session.document().id()};
   if (replies_.synced_key != key) {

@@ -213,7 +213,6 @@ bool CommentThreads::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, fl
       replies_.panel_scroll = std::clamp(replies_.panel_scroll + delta, 0.0F, std::max(content, 0.0F));
     }
     reload_agent_threads();
-    context_.redraw.request_redraw();
     return true;
   }
 
@@ -251,7 +250,6 @@ bool CommentThreads::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, fl
         }
       }
       reload_agent_threads();
-      context_.redraw.request_redraw();
       return true;
     }
   }
@@ -273,7 +271,6 @@ bool CommentThreads::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, fl
     replies_.focused = false;
     replies_.field.begin("");
     reload_agent_threads();
-    context_.redraw.request_redraw();
   }
   return false;
 }
@@ -315,7 +312,6 @@ protocol::Reply CommentThreads::comment_reply_key(const shell::LogicalKey& key, 
         replies_.field.place(*named == shell::NamedKey::home ? 0 : replies_.field.text().size(),
                                    (modifiers & shell::Modifier::shift) != 0, false);
         reload_agent_threads();
-        context_.redraw.request_redraw();
         return protocol::Reply{protocol::Reply::Ok{}};
       case shell::NamedKey::arrow_left:
       case shell::NamedKey::arrow_right:
@@ -339,7 +335,6 @@ protocol::Reply CommentThreads::comment_reply_key(const shell::LogicalKey& key, 
     (void)widgets::input::serve_clipboard(replies_.field, clipboard, replies_.field.apply(*edit));
   }
   reload_agent_threads();
-  context_.redraw.request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};
 }
 

@@ -26,6 +26,7 @@
 #include "domain/scene/ids.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/context/mutation_error.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "editor/context/pointer_state.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/tool.hpp"
@@ -130,8 +131,11 @@ class CommentThreads {
   // refers to no frame.
   bool send_note_prompt(const domain::NodeId& note);
   // Keeps the reply and the conversations in step with the project and
-  // rebuilds the comments widget (pins, panel, popover).
+  // rebuilds the comments widget (pins, panel, popover), which is drawn
+  // again: the stamp below moves.
   void reload_agent_threads();
+  // Moved each time the comments widget and the reply field are rebuilt.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
   // Writes each shown turn into its bound comment thread, outside the
   // undo history; an unchanged message changes nothing.
   void mirror_turns_to_comments();
@@ -204,6 +208,7 @@ class CommentThreads {
   CommentWindowState window_;
   const ui::Palette& palette_;
   CommentReplies replies_;
+  ShownStamp shown_;
 };
 
 }  // namespace florn::renderer::window
