@@ -252,7 +252,7 @@ EditorWindow::ShownStamps EditorWindow::shown_stamps() const {
   }
   return ShownStamps{areas_->tools.shown_stamp(), cameras.value, areas_->band_desk.shown_stamp(),
                      bands_.shown_stamp(), bands_.agent_menus().shown_stamp(), areas_->text_entry.shown_stamp(),
-                     areas_->pickers.shown_stamp(), areas_->comment_threads.shown_stamp()};
+                     areas_->pickers.shown_stamp(), areas_->comment_threads.shown_stamp(), tool_.value()};
 }
 
 void EditorWindow::ask_frame_for_changes() {

@@ -237,7 +237,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   std::optional<Instant> caret_blink_epoch_;
   std::optional<std::pair<Instant, std::uint64_t>> caret_phase_asked_;
   // What the window showed when it last asked for a frame: the areas'
-  // stamps and the cameras' own values, hashed.
+  // stamps, the cameras' own values, hashed, and the tool.
   struct ShownStamps {
     std::uint64_t tools = 0;
     std::uint64_t cameras = 0;
@@ -247,6 +247,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
     std::uint64_t text_entry = 0;
     std::uint64_t pickers = 0;
     std::uint64_t comments = 0;
+    std::uint64_t tool = 0;
     bool operator==(const ShownStamps&) const = default;
   };
   [[nodiscard]] ShownStamps shown_stamps() const;

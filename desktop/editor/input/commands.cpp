@@ -295,7 +295,6 @@ void CommandRunner::select_tool(protocol::Tool tool) {
   tools_.set_tool(tool);
   context_.outbox.post(protocol::Event{protocol::Event::ToolChanged{tool}});
   spdlog::info("tool changed tool={}", tool.word());
-  request_redraw();
 }
 
 void CommandRunner::activate_scene(std::uint64_t index) {
