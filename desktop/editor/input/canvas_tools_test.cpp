@@ -220,6 +220,37 @@ TEST(CanvasTools, AMarqueeSelectsWhatItEnclosesAndCancelGivesBackTheSelectionItS
   }
 }
 
+// What the tools draw is drawn again only when their stamp moves: every
+// step of a drag (the press a tool takes, each move while it runs, its
+// release or cancel) moves it, and a pointer that moves with no drag running
+// leaves it where it was (no frame for nothing).
+TEST(CanvasTools, EachStepOfADragMovesTheToolsStampAndAnIdleMoveDoesNot) {
+  for (const bool marquee : {false, true}) {
+    Host host;
+    CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
+    tools.set_primary_held(true);
+    const std::uint64_t before = tools.shown_stamp();
+    (void)tools.move(at(150, 130));
+    EXPECT_EQ(tools.shown_stamp(), before) << "no drag runs";
+    ASSERT_TRUE(tools.press(marquee ? at(90, 90) : at(120, 120), domain::SceneKind::TwoD));
+    ASSERT_TRUE(marquee ? tools.marquee().active() : tools.transform().active());
+    const std::uint64_t pressed = tools.shown_stamp();
+    EXPECT_GT(pressed, before) << "the press started a drag";
+    (void)tools.move(at(210, 210));
+    const std::uint64_t moved = tools.shown_stamp();
+    EXPECT_GT(moved, pressed) << "the drag followed the pointer";
+    tools.release(at(210, 210));
+    EXPECT_GT(tools.shown_stamp(), moved) << "the drag ended";
+    const std::uint64_t ended = tools.shown_stamp();
+    (void)tools.move(at(300, 300));
+    EXPECT_EQ(tools.shown_stamp(), ended) << "the drag is over";
+    ASSERT_TRUE(tools.press(at(90, 90), domain::SceneKind::TwoD));
+    const std::uint64_t again = tools.shown_stamp();
+    tools.cancel_marquee();
+    EXPECT_GT(tools.shown_stamp(), again) << "a cancelled drag is drawn gone";
+  }
+}
+
 // -------------------------------------------------- mesh-gradient points
 
 // A frame (300, 300)–(400, 400) whose fill is a mesh gradient of four
