@@ -19,18 +19,18 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/note.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/agent/agent_pump.hpp"
 #include "editor/agent/comment_threads.hpp"
-#include "editor/agent/text_entry_desk.hpp"
+#include "editor/agent/canvas_text_entry.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/agent/backend_threads.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/panels/omnibar_field.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/lifecycle/readiness.hpp"
-#include "editor/settings/upkeep_road.hpp"
+#include "editor/settings/upkeep_actions.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "editor/workers/preferences_queue.hpp"
 #include "editor_parts.hpp"
@@ -81,12 +81,12 @@ struct Pumping final : AgentPumpHost,
                        RecentProjects,
                        PickerSync,
                        RequestIntake,
-                       KeyRoad,
+                       KeyboardFocus,
                        OmnibarHost,
                        SkillMenuOpener,
                        TextEntryHost,
                        SettingsHost,
-                       UpkeepRoad,
+                       UpkeepActions,
                        PreferencesQueue,
                        OnboardingHost {
   explicit Pumping(domain::Document document) : editor(std::move(document)) {}
@@ -139,15 +139,15 @@ struct Pumping final : AgentPumpHost,
   bool left_panel = true;
   ui::Palette palette = ui::Palette::light();
   Bands bands;
-  AgentDesk desk{pump};
+  AgentState desk{pump};
   // No loop: nobody is woken.
   std::optional<EventProxy> proxy;
   AgentPump pump{editor.editor.context, desk, threads, bands, editor.playback, editor.work, omnibar, *this, *this,
                  proxy, editor, AgentPumpWindowState{size, left_panel, editor.gizmo_drag}, *this};
-  CommentThreads threads{editor.editor.context, desk, bands, editor.selection_road, editor.playback, editor.control_desk,
+  CommentThreads threads{editor.editor.context, desk, bands, editor.selection_changes, editor.playback, editor.control_connection,
                          pan_key, pump, *this, editor,
                          CommentWindowState{editor.tool, size, left_panel}, palette};
-  TextEntryDesk text_entry{editor.editor.context, editor.work, editor.playback, editor.edits, editor.selection_road,
+  CanvasTextEntry text_entry{editor.editor.context, editor.work, editor.playback, editor.edits, editor.selection_changes,
                            editor.layer_rows, desk, *this, *this, editor,
                            TextEntryWindowState{editor.gizmo_drag, window}, *this};
   OnboardingScreen onboarding{editor.editor.context, desk, editor, screens, text_entry, editor, *this, *this, window};

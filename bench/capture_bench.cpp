@@ -26,11 +26,11 @@
 #include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "editor/control/testing/window_loop.hpp"
-#include "editor/requests/control_road.hpp"
+#include "editor/requests/request_dispatcher.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/testing/window_rig.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/background_work.hpp"
 #include "editor/workers/workers.hpp"
 #include "bench_gpu.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -160,7 +160,7 @@ struct Bench {
     Road road;
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     const auto start = Clock::now();
-    editor->control_road().handle_control_event(window::ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)},
+    editor->request_dispatcher().handle_control_event(window::ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)},
                                                       std::move(sender), protocol::ControlClaim::posted()});
     road.busy_ms += ms_since(start);
     for (;;) {

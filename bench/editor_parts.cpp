@@ -1,5 +1,5 @@
 // The editor's parts: the components behind `EditorParts`, wired as the
-// editor wires them, and the reads and the control desk's host without a
+// editor wires them, and the reads and `ControlConnection`'s host without a
 // window.
 
 #include "editor_parts.hpp"
@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "editor/panels/layer_rows.hpp"
-#include "editor/control/control_desk.hpp"
+#include "editor/control/control_connection.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/documents/canvas_hover.hpp"
@@ -15,7 +15,7 @@
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/documents/history_steps.hpp"
 #include "editor/input/scene_navigation.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/events/operation_context.hpp"
 #include "editor/window_tool_wiring.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
@@ -63,9 +63,9 @@ struct EditorParts::Components final : parts::ReadHost, parts::ControlHost {
   } canvas{parts.gizmo_drag};
   parts::import::ImportedMeshes meshes;
   std::optional<parts::image_assets::ImageAssets> image_assets;
-  parts::ControlDesk control_desk{*this};
+  parts::ControlConnection control_connection{*this};
   parts::LayerRows layer_rows{parts.editor.session, parts.editor.outbox, parts};
-  parts::SelectionDesk selection{parts.editor.context, meshes, verbs, parts,
+  parts::SelectionOperations selection{parts.editor.context, meshes, verbs, parts,
                                  [this] { return tools.transform().drag().has_value(); }};
   parts::SceneNavigation navigation{parts.editor.context, selection, parts};
   // No 3D scene: no orbit camera, so the gizmo never grabs.
@@ -88,7 +88,7 @@ struct EditorParts::Components final : parts::ReadHost, parts::ControlHost {
 EditorParts::EditorParts(domain::Document document)
     : editor(std::move(document)),
       components_(std::make_unique<Components>(*this)),
-      control_desk(components_->control_desk),
+      control_connection(components_->control_connection),
       layer_rows(components_->layer_rows),
       selection(components_->selection),
       navigation(components_->navigation),
@@ -98,7 +98,7 @@ EditorParts::EditorParts(domain::Document document)
       reads(components_->reads),
       verbs(components_->verbs),
       edits(components_->verbs),
-      selection_road(components_->selection) {}
+      selection_changes(components_->selection) {}
 
 EditorParts::~EditorParts() = default;
 

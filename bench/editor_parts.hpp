@@ -3,11 +3,11 @@
 // benchmarks that measure one of them: the document session (its first 2D
 // scene open), the canvas view, the pending work and playback, the layer
 // rows, the selection, the canvas tools, the history steps, the read
-// queries, the control desk and the edit verbs, wired as the editor wires
+// queries, `ControlConnection` and the edit verbs, wired as the editor wires
 // them. The parts are their own host: a change goes down the session's road
 // (one history step, or a preview inside the open gesture) and its refresh
 // posts the layer rows; what only a window has (the native window and its
-// GPU, the control road, a 3D scene's camera, text typed on the canvas,
+// GPU, `RequestDispatcher`, a 3D scene's camera, text typed on the canvas,
 // image placement) is absent.
 //
 // The components are built in editor_parts.cpp, compiled once; this header
@@ -22,27 +22,27 @@
 
 #include "application/documents/document_store.hpp"
 #include "domain/document/document.hpp"
-#include "editor/events/request_road.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/control_requests.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/images/image_placing.hpp"
 #include "editor/documents/text_typing.hpp"
 #include "editor/panels/picker_sync.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "editor/workers/pending_jobs.hpp"
 
 namespace florn::renderer::window {
 class CanvasTools;
-class ControlDesk;
-class EditRoad;
+class ControlConnection;
+class ProtocolEdits;
 class EditVerbs;
 class GizmoDrag;
 class HistorySteps;
 class LayerRows;
 class ReadQueries;
 class SceneNavigation;
-class SelectionDesk;
+class SelectionOperations;
 }  // namespace florn::renderer::window
 
 namespace florn::bench {
@@ -52,11 +52,11 @@ using namespace florn::renderer;
 using namespace florn::renderer::window;
 }  // namespace parts
 
-class EditorParts final : public parts::RequestRoad,
-                          public parts::CommandRoad,
+class EditorParts final : public parts::ControlRequests,
+                          public parts::CommandExecutor,
                           public parts::TextTyping,
-                          public parts::DocumentRoadStub,
-                          public parts::BandRoadStub,
+                          public parts::DocumentEditsStub,
+                          public parts::PanelRequestsStub,
                           public parts::ImagePlacing,
                           public parts::PickerSync {
   struct Components;
@@ -145,9 +145,9 @@ class EditorParts final : public parts::RequestRoad,
 
  public:
   // The components, built once the state above is.
-  parts::ControlDesk& control_desk;
+  parts::ControlConnection& control_connection;
   parts::LayerRows& layer_rows;
-  parts::SelectionDesk& selection;
+  parts::SelectionOperations& selection;
   parts::SceneNavigation& navigation;
   parts::GizmoDrag& gizmo;
   parts::CanvasTools& tools;
@@ -156,8 +156,8 @@ class EditorParts final : public parts::RequestRoad,
   parts::EditVerbs& verbs;
   // The verbs and the selection as the components that take their roads
   // are handed them.
-  parts::EditRoad& edits;
-  parts::SelectionRoad& selection_road;
+  parts::ProtocolEdits& edits;
+  parts::SelectionChanges& selection_changes;
 };
 
 }  // namespace florn::bench

@@ -23,10 +23,10 @@
 #include "domain/scene/command/history.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/edits/inspector_edits.hpp"
-#include "editor/exports/export_desk.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/exports/exports.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/present/present_window.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/background_work.hpp"
 #include "editor_parts.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "sibling_frames.hpp"
@@ -42,9 +42,9 @@ namespace window = renderer::window;
 
 float opacity_for(std::size_t step) { return step % 2 == 0 ? 0.5F : 0.75F; }
 
-// The inspector's edits on the editor's parts, with the export desk and the
+// The inspector's edits on the editor's parts, with `Exports` and the
 // images they are handed (no GPU).
-struct Inspecting final : window::RequestRoad, window::FrameCapture {
+struct Inspecting final : window::ControlRequests, window::FrameCapture {
   explicit Inspecting(const domain::Document& document) : editor(document) {}
 
   // The inspector's host.
@@ -61,16 +61,16 @@ struct Inspecting final : window::RequestRoad, window::FrameCapture {
   renderer::canvas_chrome::Toast toast;
   std::shared_ptr<const application::assets::AssetSource> assets;
   // The image loads and the export's pending work.
-  window::WorkHub work;
+  window::BackgroundWork work;
   window::PresentWindowPtr present;
   window::PresentWindowDevice present_device{present};
-  window::ImageDesk images{editor.editor.session, editor.editor.camera, work, editor.playback, present_device, gpu};
-  window::ExportDesk exports{editor.editor.context, work, editor.control_desk, editor.reads, images,
+  window::ImageStore images{editor.editor.session, editor.editor.camera, work, editor.playback, present_device, gpu};
+  window::Exports exports{editor.editor.context, work, editor.control_connection, editor.reads, images,
                              editor.edits, window::ExportWindowParts{gpu, *this, toast, editor, editor.gizmo_drag},
                              editor.document_store, assets};
   window::Bands bands;
   shell::PhysicalSize window_size{1440, 900};
-  window::InspectorEdits inspector{editor.editor.context, exports, bands, editor, editor.selection_road, editor.verbs,
+  window::InspectorEdits inspector{editor.editor.context, exports, bands, editor, editor.selection_changes, editor.verbs,
                                    *this, editor, window_size};
 };
 
@@ -78,7 +78,7 @@ void BM_InspectorOpacityEdit(benchmark::State& state) {
   const bench::SiblingFrames scene;
   Inspecting editing(scene.document);
   const std::vector<domain::NodeId> selected(scene.siblings.begin(), scene.siblings.begin() + state.range(0));
-  editing.editor.selection_road.set_selection(selected);
+  editing.editor.selection_changes.set_selection(selected);
   std::size_t step = 0;
   for (auto _ : state) {
     protocol::Reply reply =

@@ -14,7 +14,7 @@
 
 #include "editor/panels/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "protocol/control/outbox.hpp"
 #include "sibling_frames.hpp"
 
@@ -25,7 +25,7 @@ namespace window = renderer::window;
 
 // The stamp moves with every selection change, as the editor's context
 // fingerprint does.
-struct Stamp final : window::BandRoadStub {
+struct Stamp final : window::PanelRequestsStub {
   std::uint64_t value = 1;
   [[nodiscard]] std::uint64_t context_fingerprint() const override { return value; }
 };

@@ -42,7 +42,7 @@
 
 #include "app/testing/live_editor.hpp"
 #include "base/channel/channel.hpp"
-#include "editor/requests/control_road.hpp"
+#include "editor/requests/request_dispatcher.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/testing/window_rig.hpp"
 #include "base/json/text_reader.hpp"
@@ -781,7 +781,7 @@ void time_in_process_edits(std::size_t count, std::vector<double>& micros) {
     if (!request) throw std::runtime_error("the opacity line does not decode");
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     const auto start = std::chrono::steady_clock::now();
-    editor->control_road().handle_control_event(renderer::window::ControlEvent{
+    editor->request_dispatcher().handle_control_event(renderer::window::ControlEvent{
         protocol::RequestEnvelope{std::move(*request), editor->context().session.project_version()}, std::move(sender),
         protocol::ControlClaim::posted()});
     auto outcome = receiver.try_recv();

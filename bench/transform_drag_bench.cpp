@@ -95,7 +95,7 @@ double offset(std::int64_t n) {
 struct Dragging {
   explicit Dragging(const DragScene& scene) : editor(scene.document) {
     editor.editor.camera = {{640, 400}, {1280, 800}, 1.0F};
-    editor.selection_road.set_selection(scene.selected());
+    editor.selection_changes.set_selection(scene.selected());
     (void)editor.tools.move(at(press_x, press_y));
     editor.tools.set_primary_held(true);
     (void)editor.tools.press(at(press_x, press_y), domain::SceneKind::TwoD);

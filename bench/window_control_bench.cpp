@@ -30,7 +30,7 @@
 
 #include "editor/control/listener.hpp"
 #include "editor/control/testing/window_loop.hpp"
-#include "editor/requests/control_road.hpp"
+#include "editor/requests/request_dispatcher.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/window_rig.hpp"
@@ -185,7 +185,7 @@ void BM_StatusWindowShare(benchmark::State& state) {
   const protocol::Request status{protocol::ReadRequest{protocol::ReadRequest::Status{}}};
   for (auto _ : state) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-    editor->control_road().handle_control_event(
+    editor->request_dispatcher().handle_control_event(
         window::ControlEvent{protocol::RequestEnvelope{status, std::nullopt}, std::move(sender),
                              protocol::ControlClaim::posted()});
     benchmark::DoNotOptimize(receiver.try_recv());
@@ -198,7 +198,7 @@ BENCHMARK(BM_StatusWindowShare)->Arg(1)->Arg(10000);
 // again.
 void BM_StatusCodec(benchmark::State& state) {
   auto editor = std::make_unique<window::WindowRig>(document_with(state.range(0)));
-  const protocol::Reply reply = editor->control_road().control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
+  const protocol::Reply reply = editor->request_dispatcher().control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
   for (auto _ : state) {
     benchmark::DoNotOptimize(protocol::Request::decode("status"));
     const std::string text = reply.encode();
@@ -231,7 +231,7 @@ class OpacityEdits {
     const protocol::Request request{protocol::Edit{protocol::Edit::Opacity{ids_[n_++ % ids_.size()], opacity}}};
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     const auto start = Clock::now();
-    editor_->control_road().handle_control_event(
+    editor_->request_dispatcher().handle_control_event(
         window::ControlEvent{protocol::RequestEnvelope{request, editor_->context().session.project_version()},
                              std::move(sender), protocol::ControlClaim::posted()});
     const auto outcome = receiver.try_recv();

@@ -55,7 +55,7 @@
 #include "editor/context/editor_context.hpp"
 #include "editor/canvas_frame.hpp"
 #include "editor/input/canvas_tools.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/testing/window_rig.hpp"
 #include "bench_gpu.hpp"
 #include "sibling_frames.hpp"
@@ -712,14 +712,14 @@ struct CardDrag {
     pressed = all[shadows ? 63 : 19];
     start = page.node(pressed)->transform;
     at = b.home.scene_to_screen({start.translation.x + 170, start.translation.y + 118});
-    b.editor->selection_desk().set_selection(std::move(selected));
+    b.editor->selection_operations().set_selection(std::move(selected));
     b.editor->camera() = b.home;
     // The last run pressed at this very place: a press within the
     // double-click span of it would be a double click, which enters the
     // card instead of dragging the selection.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
   }
-  ~CardDrag() { b.editor->selection_desk().set_selection({}); }
+  ~CardDrag() { b.editor->selection_operations().set_selection({}); }
 
   void send(const shell::WindowEvent& event) { b.editor->route_window_input(event); }
   void pointer(float dx) { send(shell::events::CursorMoved{at.x + dx, at.y}); }

@@ -19,7 +19,7 @@
 #include "editor/canvas_frame.hpp"
 #include "editor/input/canvas_input.hpp"
 #include "editor/input/canvas_tools.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/panels/chrome_palette.hpp"
 #include "editor/frames/measurement_label.hpp"
 #include "editor/documents/selection_entry.hpp"

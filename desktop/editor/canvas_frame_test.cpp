@@ -162,7 +162,7 @@ class IncrementalWindowFrames : public WindowGpuTest {
     }
     EXPECT_GE(selected.size(), 12U);
     if (selected.size() > 12) selected.resize(12);
-    window->areas().selection_desk.set_selection(selected);
+    window->areas().selection_operations.set_selection(selected);
     return selected;
   }
 
@@ -353,14 +353,14 @@ TEST_F(IncrementalWindowFrames, TheFrameAfterAZoomBelowTheTilingThresholdShowsTh
     view.zoom_by_at(factor, view.viewport.x / 2, view.viewport.y / 2);
   };
   const Case cases[] = {
-      {"a selection over the kept picture", [this] { window->areas().selection_desk.set_selection({on_screen}); }},
+      {"a selection over the kept picture", [this] { window->areas().selection_operations.set_selection({on_screen}); }},
       {"a pan by whole pixels", [this] { Testing::view(*window).center.x += 24.0F / Testing::view(*window).zoom; }},
       {"another wheel step", [&] { wheel(1.12F); }},
       {"the left panel hidden", [this] { Testing::show_left_panel(*window, false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window->areas().selection_desk.set_selection({});
+    window->areas().selection_operations.set_selection({});
     Testing::show_left_panel(*window, true);
     Testing::set_view(*window, {{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, kZoom}, 1.0);
     platform::raise_memory_pressure();
@@ -376,7 +376,7 @@ TEST_F(IncrementalWindowFrames, TheFrameAfterAZoomBelowTheTilingThresholdShowsTh
     int worst = 0;
     EXPECT_EQ(differing(shown, whole(), 2, worst), 0U) << "largest difference " << worst;
   }
-  window->areas().selection_desk.set_selection({});
+  window->areas().selection_operations.set_selection({});
   Testing::show_left_panel(*window, true);
 }
 
@@ -410,7 +410,7 @@ TEST_F(IncrementalWindowFrames, AMoveOfManySelectedFramesShowsTheViewRedrawnWhol
   move_all(16.0F);
   if (HasFatalFailure()) return;
   frame();
-  window->areas().selection_desk.set_selection({});
+  window->areas().selection_operations.set_selection({});
   const std::vector<std::uint8_t> dropped = frame();
   EXPECT_EQ(window->areas().canvas_frame.frame_times().last.redrawn, 0U) << "the kept picture, copied back";
   int worst = 0;
@@ -432,7 +432,7 @@ TEST_F(IncrementalWindowFrames, ADragInSmallStepsLeavesTheRetainedCanvasWhole) {
     frame();
     EXPECT_EQ(gpu().partial_canvas_frames(), partial + 1) << "step " << step << " drawn again in pieces";
   }
-  window->areas().selection_desk.set_selection({});
+  window->areas().selection_operations.set_selection({});
   const std::vector<std::uint8_t> dropped = frame();
   EXPECT_EQ(window->areas().canvas_frame.frame_times().last.redrawn, 0U) << "the kept picture, copied back";
   int worst = 0;
@@ -453,7 +453,7 @@ TEST_F(IncrementalWindowFrames, AMoveOfShadowedFramesWithClippedTextsIsDrawnOnly
   if (HasFailure()) return;
   // Nothing stays selected: the inspector keeps its pixels through the
   // moves, and so do all the panels.
-  window->areas().selection_desk.set_selection({});
+  window->areas().selection_operations.set_selection({});
   for (const domain::NodeId& id : selected) {
     ASSERT_TRUE(window->areas().document_changes.apply_command(cmd::SetEffects{scene, id, {t::drop_shadow({3, 4}, 5, 0)}}));
     // Wider than its 40-point frame: the frame clips it.
@@ -579,7 +579,7 @@ TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window->areas().selection_desk.set_selection(c.selected ? std::vector<domain::NodeId>{on_screen} : std::vector<domain::NodeId>{});
+    window->areas().selection_operations.set_selection(c.selected ? std::vector<domain::NodeId>{on_screen} : std::vector<domain::NodeId>{});
     Testing::move_pointer(*window, {float(kWidth) / 2, float(kHeight) / 2});
     Testing::set_view(*window, {{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, 0.75F}, 1.0);
     platform::raise_memory_pressure();
@@ -595,7 +595,7 @@ TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
     int worst = 0;
     EXPECT_EQ(differing(moved, whole(), 2, worst), 0U) << "largest difference " << worst;
   }
-  window->areas().selection_desk.set_selection({});
+  window->areas().selection_operations.set_selection({});
 }
 
 TEST_F(WindowFrames, OneFrameGivesItsTimeForBothPercentilesAndTheRingKeeps120) {

@@ -4,7 +4,7 @@
 // its frames (canvas, the device with the playing screen, the flash of the
 // clickable areas, the bar, the hint and the device menu).
 
-#include "editor/present/present_desk.hpp"
+#include "editor/present/presenter.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -21,7 +21,7 @@
 #include "domain/scene/frame.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/input/canvas_pointer.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/window_fit.hpp"
 #include "editor/present/bar_layout.hpp"
@@ -98,14 +98,14 @@ selection::RecordedOverlay recorded(scene_draw::DrawList list, const camera::Cam
 
 }  // namespace
 
-shell::Window* PresentDesk::native_window() const {
+shell::Window* Presenter::native_window() const {
   const PresentWindowPtr& present = screens_.present();
   return present ? present->window.get() : nullptr;
 }
 
 // ---------------------------------------------------------------- opening
 
-void PresentDesk::request() {
+void Presenter::request() {
   const domain::Scene* scene =
       context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   present_requested_ = scene != nullptr && scene->kind() == domain::SceneKind::TwoD;
@@ -117,7 +117,7 @@ void PresentDesk::request() {
   context_.redraw.request_redraw();
 }
 
-void PresentDesk::open(shell::ActiveEventLoop& loop) {
+void Presenter::open(shell::ActiveEventLoop& loop) {
   if (screens_.present() || !context_.session.open_scene()) return;
   // 1.
   const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
@@ -185,13 +185,13 @@ void PresentDesk::open(shell::ActiveEventLoop& loop) {
   shown->request_redraw();
 }
 
-void PresentDesk::close() {
+void Presenter::close() {
   screens_.drop_present();
   if (playback_.running) (void)player_.stop(playback_.runtime_token());
   context_.redraw.request_redraw();
 }
 
-void PresentDesk::window_event(const shell::WindowEvent& event, base::Vec2 editor_cursor) {
+void Presenter::window_event(const shell::WindowEvent& event, base::Vec2 editor_cursor) {
   if (std::holds_alternative<shell::events::RedrawRequested>(event)) {
     frame();
     return;
@@ -201,7 +201,7 @@ void PresentDesk::window_event(const shell::WindowEvent& event, base::Vec2 edito
 
 // ----------------------------------------------------------------- events
 
-void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_cursor) {
+void Presenter::event(const shell::WindowEvent& event, base::Vec2 editor_cursor) {
   PresentWindowPtr state = screens_.take_present();
   if (!state) return;
   const auto scale = static_cast<float>(usable_scale_factor(state->window->scale_factor()));
@@ -297,7 +297,7 @@ void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_curso
 
 // ------------------------------------------------------------------ frame
 
-void PresentDesk::frame() {
+void Presenter::frame() {
   PresentWindowPtr state = screens_.take_present();
   if (!state) return;
   // 1.

@@ -12,14 +12,14 @@
 // reference may be declared before it; one that reads another at
 // construction follows it.
 
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "editor/agent/agent_pump.hpp"
 #include "editor/panels/agent_records.hpp"
 #include "editor/agent/comment_threads.hpp"
-#include "editor/agent/text_entry_desk.hpp"
+#include "editor/agent/canvas_text_entry.hpp"
 #include "editor/panels/agent_menus.hpp"
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/panel_controller.hpp"
 #include "editor/bands/band_intents.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/bands/component_drag.hpp"
@@ -27,15 +27,15 @@
 #include "editor/bands/project_menu.hpp"
 #include "editor/agent/backend_threads.hpp"
 #include "editor/agent/comment_rows.hpp"
-#include "editor/control/control_desk.hpp"
-#include "editor/requests/control_road.hpp"
+#include "editor/control/control_connection.hpp"
+#include "editor/requests/request_dispatcher.hpp"
 #include "editor/window_control_wiring.hpp"
 #include "editor/input/pointer_cursor.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/agent/comment_mirror.hpp"
 #include "editor/changes/document_changes.hpp"
 #include "editor/documents/outline_stamps.hpp"
-#include "editor/persistence/persistence_desk.hpp"
+#include "editor/persistence/project_storage.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/edit_verbs.hpp"
@@ -44,11 +44,11 @@
 #include "editor/panels/inspector_view.hpp"
 #include "editor/documents/selection_hints.hpp"
 #include "editor/events/pending.hpp"
-#include "editor/exports/export_desk.hpp"
+#include "editor/exports/exports.hpp"
 #include "editor/control/activity.hpp"
 #include "editor/canvas_frame.hpp"
 #include "editor/frames/frame_waits.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/workers/image_work.hpp"
 #include "editor/input/canvas_input.hpp"
@@ -61,7 +61,7 @@
 #include "editor/documents/history_steps.hpp"
 #include "editor/panels/omnibar_field.hpp"
 #include "editor/input/scene_navigation.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/documents/selection_entry.hpp"
 #include "editor/input/text_menu.hpp"
 #include "editor/input/widget_input.hpp"
@@ -75,7 +75,7 @@
 #include "editor/context/mutation_error.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/present/present_desk.hpp"
+#include "editor/present/presenter.hpp"
 #include "editor/present/present_window.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/input/screen_input.hpp"
@@ -86,14 +86,14 @@
 #include "editor/welcome/welcome_flow.hpp"
 #include "editor/documents/welcome_paths.hpp"
 #include "editor/screens/welcome_state.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/background_work.hpp"
 #include "editor/workers/workers.hpp"
 
 namespace florn::renderer::window {
 
 struct EditorWindow::Areas final : private AgentPumpHost,
                                    private CanvasInputHost,
-                                   private BandDeskHost,
+                                   private PanelControllerHost,
                                    private CanvasClustersSource,
                                    private CommandRunnerHost,
                                    private ChangeFollowers,
@@ -121,34 +121,34 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   Screens screens;
   Playback playback;
   // The control surface, the client and the cursor code.
-  ControlDesk control_desk{control_road};
+  ControlConnection control_connection{request_dispatcher};
   // The left panel's layer rows and the view they were last shown in.
-  LayerRows layer_rows{w.session_, w.outbox_, band_desk};
+  LayerRows layer_rows{w.session_, w.outbox_, panel_controller};
   // The workers and pending work: the worker owners, the pending job of
   // each kind with the ids the jobs carry, the image loads and held images.
-  WorkHub work;
+  BackgroundWork work;
   // The canvas road of the input and the pointer's state, which the areas
   // below are handed; what it hands input to, as the areas answer it.
   WindowCanvasOverlays canvas_overlays{widgets, pickers, w.bands_, context_menu};
   WindowCanvasPanels canvas_panels{widgets, comment_threads, screen_input, w.bands_, tooltips};
   WindowPlayingPrototype playing_prototype{prototype_player, playback};
-  WindowCanvasPressTargets canvas_press_targets{selection_desk, canvas_frame, comment_threads};
-  WindowCanvasCommands canvas_commands{commands, control_desk, text_entry, agent_desk, w.caret_blink_epoch_};
+  WindowCanvasPressTargets canvas_press_targets{selection_operations, canvas_frame, comment_threads};
+  WindowCanvasCommands canvas_commands{commands, control_connection, text_entry, agent_state, w.caret_blink_epoch_};
   CanvasInput canvas_input{w.context_,
-                           CanvasInputParts{canvas_overlays, canvas_panels, playing_prototype, tools,
+                           CanvasInputTargets{canvas_overlays, canvas_panels, playing_prototype, tools,
                                             canvas_press_targets, canvas_commands, document_changes, w.orbit_},
                            *this};
   // The agent's conversations. The pump is the desk's host; it reads the
   // canvas input's pointer state, so it follows it.
-  AgentDesk agent_desk{agent_pump};
+  AgentState agent_state{agent_pump};
   AgentPump agent_pump{w.context_,
-                       agent_desk,
+                       agent_state,
                        comment_threads,
                        w.bands_,
                        playback,
                        work,
                        omnibar,
-                       control_road,
+                       request_dispatcher,
                        welcome,
                        w.proxy_,
                        document_changes,
@@ -168,14 +168,14 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // The image store and the loads of what the view draws, for the
   // editor's device and the Present window's.
   PresentWindowDevice present_device{screens.present()};
-  ImageDesk images{w.session_, w.camera_, work, playback, present_device, w.gpu_};
+  ImageStore images{w.session_, w.camera_, work, playback, present_device, w.gpu_};
   // The read requests and what a request aims at.
-  ReadQueries reads{control_road,      w.session_,
+  ReadQueries reads{request_dispatcher,      w.session_,
                     w.camera_,         images.assets(),
-                    w.document_store_, [this](std::string_view turn) { return agent_desk.turn_state(turn); }};
-  ExportDesk exports{w.context_,
+                    w.document_store_, [this](std::string_view turn) { return agent_state.turn_state(turn); }};
+  Exports exports{w.context_,
                      work,
-                     control_desk,
+                     control_connection,
                      reads,
                      images,
                      edit_verbs,
@@ -187,40 +187,40 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // the library file panel.
   ImageImports image_imports{w.context_,
                              work,
-                             control_desk,
+                             control_connection,
                              images,
                              playback,
                              pickers,
-                             control_road,
+                             request_dispatcher,
                              document_changes,
                              *this,
                              ImageImports::WindowParts{w.tool_, w.proxy_, w.document_store_, w.asset_source_,
                                                        w.window_size_, w.gpu_, w.palette_, canvas_input.gizmo_drag()}};
-  // What the control road's requests reach in the other areas
+  // What `RequestDispatcher`'s requests reach in the other areas
   // (window_control_wiring.hpp).
-  WindowAgentRequests agent_requests{agent_pump, agent_desk, comment_threads,
-                                     agent_desk.composer(), band_desk, w.toast_, w.clock_};
+  WindowAgentRequests agent_requests{agent_pump, agent_state, comment_threads,
+                                     agent_state.composer(), panel_controller, w.toast_, w.clock_};
   WindowRequestEdits request_edits{w.context_, edit_verbs,       inspector_edits, commands,
-                                   band_desk,  document_changes, text_entry,      history_steps};
+                                   panel_controller,  document_changes, text_entry,      history_steps};
   WindowWorkerRequests worker_requests{persistence,     image_imports,    exports, work,
                                        w.import_ports_, w.native_window_, w.gpu_};
   WindowScreenRequests screen_requests{screens, playback, prototype_player, canvas_frame, pointer_cursor, pickers, layer_rows};
-  WindowEditorReadings editor_readings{tools,        selection_desk, w.tool_,  canvas_input.cursor_position(),
+  WindowEditorReadings editor_readings{tools,        selection_operations, w.tool_,  canvas_input.cursor_position(),
                                        canvas_frame, w.toast_,       w.orbit_, images};
-  // What the control desk and the read queries ask of the editor, and the
-  // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
-  ControlRoad control_road{w.context_, ControlRoadParts{control_desk, reads, document_changes, editor_readings,
+  // What `ControlConnection` and the read queries ask of the editor, and the
+  // canvas pointer's cursor (control/request_dispatcher.hpp, pointer_cursor.hpp).
+  RequestDispatcher request_dispatcher{w.context_, RequestRoles{control_connection, reads, document_changes, editor_readings,
                                                         request_edits, worker_requests, agent_requests,
                                                         screen_requests}};
   PointerCursor pointer_cursor{
       w.context_,
-      PointerCursorParts{work, selection_desk, tools, w.tool_, canvas_input.cursor_position(), w.native_window_},
+      PointerCursorReadings{work, selection_operations, tools, w.tool_, canvas_input.cursor_position(), w.native_window_},
       *this};
   // The onboarding screen (onboarding/onboarding_screen.hpp); its other
-  // state is the agent desk's.
+  // state is `AgentState`'s.
   OnboardingScreen onboarding{w.context_,
-                              agent_desk,
-                              band_desk,
+                              agent_state,
+                              panel_controller,
                               screens,
                               text_entry,
                               document_changes,
@@ -231,8 +231,8 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // document's images, a project's open.
   FrameWaits frame_waits{images, work,
                          WaitScreens{screens.kind(), screens.welcome(), screens.present(), playback}};
-  PrototypePlayer prototype_player{playback, w.context_, work, band_desk, commands, canvas_input};
-  PresentDesk present{w.context_,
+  PrototypePlayer prototype_player{playback, w.context_, work, panel_controller, commands, canvas_input};
+  Presenter present{w.context_,
                       screens,
                       playback,
                       prototype_player,
@@ -243,8 +243,8 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                       w.config_.grid};
   ControlTooltips tooltips{w.context_, screens, playback, w.bands_, w.window_size_, w.palette_, canvas_input, &pickers, this};
   // The save, open, import, new and recovery roads.
-  PersistenceDesk persistence{w.context_,        work,
-                              control_desk,      images,
+  ProjectStorage persistence{w.context_,        work,
+                              control_connection,      images,
                               screens,           playback,
                               w.toast_,          document_changes,
                               *this,             welcome,
@@ -257,51 +257,51 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   SettingsScreen settings{w.context_, work, screens, *this, upkeep, w.system_theme_, onboarding.shown()};
   // The screens' rebuilds, the keyboard the settings screen takes and the
   // Outbox emptied.
-  ScreenUpkeep upkeep{w.context_, UpkeepParts{screens, settings, text_entry, agent_desk, band_desk, layer_rows},
+  ScreenUpkeep upkeep{w.context_, UpkeepTargets{screens, settings, text_entry, agent_state, panel_controller, layer_rows},
                       UpkeepWindowState{w.palette_, w.native_window_, w.gpu_, w.caret_blink_epoch_}};
   // The selection's operations, asking the canvas tools whether a
   // transform drag runs, and the scene-instance navigation.
-  SelectionDesk selection_desk{w.context_, w.imported_meshes_, edit_verbs, document_changes,
+  SelectionOperations selection_operations{w.context_, w.imported_meshes_, edit_verbs, document_changes,
                                [&tools = tools] { return tools.transform().active(); }};
-  SceneNavigation scene_navigation{w.context_, selection_desk, commands};
+  SceneNavigation scene_navigation{w.context_, selection_operations, commands};
   // Undo and redo, and the step hints the canvas follows.
   HistorySteps history_steps{w.session_, tools, canvas_input, canvas_input.gizmo_drag(), document_changes};
-  // The edit road: every protocol edit, "batch", the clipboard verbs,
+  // `ProtocolEdits`: every protocol edit, "batch", the clipboard verbs,
   // "scalenodes" and the layer-row commands.
   EditVerbs edit_verbs{w.context_,
                        work,
                        playback,
                        reads,
                        layer_rows,
-                       band_desk,
-                       selection_desk,
-                       EditCanvasState{canvas_input, selection_desk.entered_slot(), history_steps.follow(),
+                       panel_controller,
+                       selection_operations,
+                       EditCanvasState{canvas_input, selection_operations.entered_slot(), history_steps.follow(),
                                        canvas_input.gizmo_drag()},
                        history_steps,
                        text_entry,
                        document_changes};
   // Native text entry on the canvas.
-  TextEntryDesk text_entry{w.context_,
+  CanvasTextEntry text_entry{w.context_,
                            work,
                            playback,
                            edit_verbs,
-                           selection_desk,
+                           selection_operations,
                            layer_rows,
-                           agent_desk,
+                           agent_state,
                            commands,
                            pickers,
                            document_changes,
                            TextEntryWindowState{canvas_input.gizmo_drag(), w.native_window_},
                            *this};
-  AgentMenuDesk agent_menu_desk{w.context_, w.bands_, band_desk, agent_desk, agent_pump,
+  AgentMenuOpener agent_menu_opener{w.context_, w.bands_, panel_controller, agent_state, agent_pump,
                                 text_entry, omnibar,  widgets,   w.palette_};
-  InspectorEdits inspector_edits{w.context_, exports,      w.bands_,         band_desk,     selection_desk,
-                                 edit_verbs, control_road, document_changes, w.window_size_};
-  ProjectMenu project_menu{w.context_,      w.bands_,    band_desk,        screens.kind(),
+  InspectorEdits inspector_edits{w.context_, exports,      w.bands_,         panel_controller,     selection_operations,
+                                 edit_verbs, request_dispatcher, document_changes, w.window_size_};
+  ProjectMenu project_menu{w.context_,      w.bands_,    panel_controller,        screens.kind(),
                            *this,           edit_verbs,  text_entry,       w.toast_,
-                           control_road,    w.native_window_, w.document_store_, w.palette_};
-  ComponentDrag component_drag{w.context_, w.bands_, band_desk, selection_desk, edit_verbs, w.window_size_};
-  // What the band desk is handed of the window and the areas, a role each
+                           request_dispatcher,    w.native_window_, w.document_store_, w.palette_};
+  ComponentDrag component_drag{w.context_, w.bands_, panel_controller, selection_operations, edit_verbs, w.window_size_};
+  // What `PanelController` is handed of the window and the areas, a role each
   // (window_band_wiring.hpp).
   BandWindowState band_window{w.tool_,         w.palette_,        w.gpu_,           w.window_size_,
                               playback, screens.welcome(), w.native_window_, w.document_store_,
@@ -309,20 +309,20 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   BandEdits band_edits{w.context_.session, commands, edit_verbs, layer_rows, document_changes, tools};
   BandInspector band_inspector{inspector_edits, exports};
   BandPickers band_pickers{pickers, tools};
-  BandAgent band_agent{agent_desk, agent_menu_desk, omnibar, onboarding};
+  BandAgent band_agent{agent_state, agent_menu_opener, omnibar, onboarding};
   BandMenus band_menus{project_menu, scene_navigation, present, context_menu, document_changes};
-  BandDesk band_desk{
+  PanelController panel_controller{
       w.context_,
-      BandDeskParts{w.bands_,       band_window,  band_edits, band_inspector,
+      PanelRoles{w.bands_,       band_window,  band_edits, band_inspector,
                     component_drag, band_pickers, band_agent, band_menus},
       *this,
       carry_out_band_intent};
   // What the canvas frame reads and asks of the areas, by role.
-  WindowFrameScreens frame_screens{screens, playback, onboarding, agent_desk, upkeep};
-  WindowFramePanels frame_panels{w.bands_, band_desk, tooltips};
-  WindowFrameChrome frame_chrome{widgets, w.toast_, agent_desk, comment_threads};
+  WindowFrameScreens frame_screens{screens, playback, onboarding, agent_state, upkeep};
+  WindowFramePanels frame_panels{w.bands_, panel_controller, tooltips};
+  WindowFrameChrome frame_chrome{widgets, w.toast_, agent_state, comment_threads};
   WindowFramePickers frame_pickers{pickers, image_imports};
-  WindowFrameEdits frame_edits{selection_desk, text_entry};
+  WindowFrameEdits frame_edits{selection_operations, text_entry};
   WindowFrameWork frame_work{images, work, frame_waits, exports};
   CanvasFrame canvas_frame{w.context_,
                            w.gpu_,
@@ -335,30 +335,30 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   GizmoDrag gizmo{w.context_,
                   work,
                   w.orbit_,
-                  selection_desk,
+                  selection_operations,
                   canvas_input,
                   w.imported_meshes_,
                   w.gpu_};
   // What the tools call beyond the session, answered by the areas.
-  WindowToolEdits tool_edits{edit_verbs, control_road, commands, image_imports, pickers};
+  WindowToolEdits tool_edits{edit_verbs, request_dispatcher, commands, image_imports, pickers};
   WindowToolSurroundings tool_surroundings{w.tool_, work, image_imports, scene_navigation};
   // The canvas tools, their drags, the double click's first press and
   // whether the primary button is down.
-  CanvasTools tools{ToolContext{w.context_, tool_surroundings, text_entry, selection_desk, gizmo, document_changes,
+  CanvasTools tools{ToolContext{w.context_, tool_surroundings, text_entry, selection_operations, gizmo, document_changes,
                                 tool_edits},
-                    canvas_input.window_tools(), [this] { return selection_desk.entered_container(); }};
+                    canvas_input.window_tools(), [this] { return selection_operations.entered_container(); }};
   // What the command runner reaches, answered from the areas
   // (window_command_wiring.hpp).
   WindowCommandScreens command_screens{screens, playback, onboarding, settings, upkeep, prototype_player};
-  WindowCommandEdits command_edits{w.context_,      history_steps, edit_verbs, control_road,
-                                   inspector_edits, band_desk,     document_changes};
-  WindowCommandSelection command_selection{selection_desk, scene_navigation};
-  WindowCommandPanels command_panels{w.bands_, band_desk, agent_desk, pickers, layer_rows, canvas_input};
+  WindowCommandEdits command_edits{w.context_,      history_steps, edit_verbs, request_dispatcher,
+                                   inspector_edits, panel_controller,     document_changes};
+  WindowCommandSelection command_selection{selection_operations, scene_navigation};
+  WindowCommandPanels command_panels{w.bands_, panel_controller, agent_state, pickers, layer_rows, canvas_input};
   WindowCommandTools command_tools{tools, w.tool_, canvas_input};
   WindowCommandView command_view{canvas_input,       canvas_input,     w.window_size_, w.orbit_,
                                  w.imported_meshes_, document_changes, gizmo};
-  WindowCommandKeyboard command_keyboard{text_entry,      agent_desk,            omnibar,
-                                         comment_threads, widgets,               control_desk,
+  WindowCommandKeyboard command_keyboard{text_entry,      agent_state,            omnibar,
+                                         comment_threads, widgets,               control_connection,
                                          w.caret_blink_epoch_, w.native_window_};
   // The command and key road; the areas that
   // run commands or move the keyboard are handed it.
@@ -379,9 +379,9 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                   edit_verbs,
                   commands,
                   image_imports,
-                  band_desk,
+                  panel_controller,
                   context_menu,
-                  control_road,
+                  request_dispatcher,
                   inspector_edits,
                   widgets,
                   document_changes,
@@ -389,25 +389,25 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                   Pickers::WindowParts{w.theme_palette_, w.proxy_, w.document_store_, canvas_input.cursor_position(),
                                        w.window_size_}};
   // The widgets' input; what it reaches, as the areas answer it.
-  WindowPromptStrip prompt_strip{agent_desk, omnibar, agent_menu_desk, agent_pump};
-  WindowTextMenuFields text_menu_fields{pickers, screens,         agent_desk,   onboarding,
+  WindowPromptStrip prompt_strip{agent_state, omnibar, agent_menu_opener, agent_pump};
+  WindowTextMenuFields text_menu_fields{pickers, screens,         agent_state,   onboarding,
                                         welcome, comment_threads, canvas_frame, upkeep};
-  WindowContextMenuChecks context_menu_checks{text_entry, work, w.orbit_, selection_desk, edit_verbs};
+  WindowContextMenuChecks context_menu_checks{text_entry, work, w.orbit_, selection_operations, edit_verbs};
   WidgetInput widgets{
       w.context_,
-      WidgetInput::Parts{w.bands_, band_desk, commands, context_menu, prompt_strip, text_menu_fields,
+      WidgetInput::Parts{w.bands_, panel_controller, commands, context_menu, prompt_strip, text_menu_fields,
                          context_menu_checks},
       WidgetWindowState{w.window_size_, w.caret_blink_epoch_, w.native_window_, canvas_input, canvas_input}};
-  CanvasContextMenu context_menu{w.context_, w.bands_,     band_desk,   selection_desk,
-                                 edit_verbs, commands,      commands,    control_road,
+  CanvasContextMenu context_menu{w.context_, w.bands_,     panel_controller,   selection_operations,
+                                 edit_verbs, commands,      commands,    request_dispatcher,
                                  widgets.context_menu_fields()};
-  OmnibarInput omnibar{w.context_, agent_desk, widgets.omnibar_host(), agent_menu_desk};
+  OmnibarInput omnibar{w.context_, agent_state, widgets.omnibar_host(), agent_menu_opener};
   CommentThreads comment_threads{w.context_,
-                                 agent_desk,
+                                 agent_state,
                                  w.bands_,
-                                 selection_desk,
+                                 selection_operations,
                                  playback,
-                                 control_desk,
+                                 control_connection,
                                  canvas_input,
                                  agent_pump,
                                  commands,
@@ -417,8 +417,8 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // The full-window screens' and the panels' input.
   ScreenInput screen_input{
       w.context_,
-      ScreenInputParts{screens, agent_desk.composer(), agent_desk, onboarding, settings, welcome, w.bands_,
-                       band_desk},
+      ScreenInputTargets{screens, agent_state.composer(), agent_state, onboarding, settings, welcome, w.bands_,
+                       panel_controller},
       canvas_input, upkeep,
       *this};
   // The screens the window's loop asks, each behind `Screen`.
@@ -430,12 +430,12 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                screens,
                                upkeep,
                                frame_waits,
-                               EditingKeys{agent_desk.composer(), band_desk, agent_pump},
+                               EditingKeys{agent_state.composer(), panel_controller, agent_pump},
                                *this};
 
  private:
-  // ChangeFollowers: the document road's fan-out over the areas.
-  void follow_step(StepHints& hints) override { control_road.follow_step(hints); }
+  // ChangeFollowers: `DocumentEdits`' fan-out over the areas.
+  void follow_step(StepHints& hints) override { request_dispatcher.follow_step(hints); }
   void selection_changed() override {
     tools.settle_path_edit();
     if (tools.mesh_point().active()) tools.finish_mesh_point_gesture(true);
@@ -451,8 +451,8 @@ struct EditorWindow::Areas final : private AgentPumpHost,
     for (const domain::Scene& scene : document.scenes()) {
       outlines.emplace_back(scene.id(), session.outline_stamps().of(scene));
     }
-    if (!agent_desk.replies_mirrored_from(outlines)) {
-      agent_desk.mirror_replies(mirrored_comments(document), std::move(outlines));
+    if (!agent_state.replies_mirrored_from(outlines)) {
+      agent_state.mirror_replies(mirrored_comments(document), std::move(outlines));
     }
     canvas_frame.activity_cursor().document_changed = true;
     // A point editing session follows its path: gone with it, or keeping only
@@ -470,13 +470,13 @@ struct EditorWindow::Areas final : private AgentPumpHost,
     layer_rows.post_view();
   }
   void threads_follow_comments() override { agent_pump.sync_agent_threads(); }
-  void window_refreshed(std::uint64_t revision) override { control_road.note_refresh(revision); }
+  void window_refreshed(std::uint64_t revision) override { request_dispatcher.note_refresh(revision); }
   void clear_activity() override {
     canvas_frame.clear_activity_flash();
-    control_road.hide_client_pointer();
+    request_dispatcher.hide_client_pointer();
   }
   void interaction_reset() override {
-    control_road.forget_controller_drag();
+    request_dispatcher.forget_controller_drag();
     w.caret_blink_epoch_.reset();
     scene_navigation.clear();
     text_entry.end();
@@ -490,14 +490,14 @@ struct EditorWindow::Areas final : private AgentPumpHost,
     frame_waits.document_installed();
   }
 
-  // PointerCursorHost: what covers the canvas, and the cursor code the
-  // control desk keeps.
+  // PointerCursorHost: what covers the canvas, and the cursor code
+  // `ControlConnection` keeps.
   [[nodiscard]] bool canvas_covered() const override {
     return context_menu.session().has_value() || image_imports.placement_open() ||
            pickers.font_picker().has_value() || canvas_input.canvas_panning() || playback.running;
   }
   [[nodiscard]] bool panels_cover(float x, float y) const override { return w.bands_.covers(x, y); }
-  [[nodiscard]] bool keep_cursor(std::uint8_t code) override { return control_desk.keep_cursor(code); }
+  [[nodiscard]] bool keep_cursor(std::uint8_t code) override { return control_connection.keep_cursor(code); }
 
   [[nodiscard]] Instant window_now() const override { return w.window_now(); }
   bool file_shortcut(const shell::LogicalKey& key, shell::Modifiers modifiers) override {
@@ -536,11 +536,11 @@ struct EditorWindow::Areas final : private AgentPumpHost,
     context_menu.drop();
   }
   void finish_window_fit(shell::PhysicalSize size) override { w.finish_window_fit(size); }
-  void run_requests_held_for_fit() override { control_road.run_requests_held_for_fit(); }
+  void run_requests_held_for_fit() override { request_dispatcher.run_requests_held_for_fit(); }
   void publish_frame_context() override { w.publish_frame_context(); }
   [[nodiscard]] bool error_pending() const override { return w.pending_error().has_value(); }
   void apply_theme() override { w.apply_theme(); }
-  // What the band desk asks of the widget input and the welcome flow (its
+  // What `PanelController` asks of the widget input and the welcome flow (its
   // press count is the screens' input's, below).
   void route_text_menu_key(const ui::Intent::MenuKey& key) override { widgets.route_text_menu_key(key); }
   void welcome_intents(std::vector<ui::Intent> intents) override { welcome.intents(std::move(intents)); }

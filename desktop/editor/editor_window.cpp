@@ -124,7 +124,7 @@ void EditorWindow::release_in_order() {
   preferences_.reset();
   areas_->work.close_preferences();
   // 2. The listener stops accepting; it is not waited for.
-  areas_->control_desk.close();
+  areas_->control_connection.close();
   // 3.
   document_store_.reset();
   areas_->exports.set_store(nullptr);
@@ -250,7 +250,7 @@ EditorWindow::ShownStamps EditorWindow::shown_stamps() const {
       cameras.add(number);
     }
   }
-  return ShownStamps{areas_->tools.shown_stamp(), cameras.value, areas_->band_desk.shown_stamp(),
+  return ShownStamps{areas_->tools.shown_stamp(), cameras.value, areas_->panel_controller.shown_stamp(),
                      bands_.shown_stamp(), bands_.agent_menus().shown_stamp(), areas_->text_entry.shown_stamp(),
                      areas_->pickers.shown_stamp(), areas_->comment_threads.shown_stamp(), tool_.value()};
 }

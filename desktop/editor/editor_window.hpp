@@ -110,9 +110,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // The session, the canvas view, the outbox, the redraw handle and the
   // clock, as every area is handed them (editor_context.hpp).
   [[nodiscard]] const EditorContext& context() const { return context_; }
-  // The areas (editor_areas.hpp): the document's road, the edit road, the
+  // The areas (editor_areas.hpp): the document's road, `ProtocolEdits`, the
   // canvas input and tools, the commands, the screens, the panels' desk,
-  // the pickers, the control road, the work hub and the others.
+  // the pickers, `RequestDispatcher`, `BackgroundWork` and the others.
   struct Areas;
   [[nodiscard]] Areas& areas() { return *areas_; }
   [[nodiscard]] const Areas& areas() const { return *areas_; }

@@ -31,7 +31,7 @@ void press_tool_button(window::EditorWindow& w, std::string_view role, std::chro
   ASSERT_TRUE(button.has_value());
   florn::ui::PointerEvent press = florn::ui::PointerEvent::press(button->x + 10.0F, button->y + 10.0F);
   press.at = at;
-  EXPECT_TRUE(w.areas().band_desk.pointer(press));
+  EXPECT_TRUE(w.areas().panel_controller.pointer(press));
 }
 
 TEST(IdlePass, WithNothingPendingTheLoopWaitsForTheNextEvent) {
@@ -68,9 +68,9 @@ TEST(IdlePass, AQueuedToastTakesOverAtExpiryForExactlyFiveSeconds) {
 TEST(IdlePass, AHeldToolButtonOpensItsFlyoutAfter400MillisecondsNot399) {
   auto w = untitled();
   size_window(*w, 1200, 800);
-  w->areas().band_desk.sync();
+  w->areas().panel_controller.sync();
   const auto t0 = std::chrono::steady_clock::now();
-  const window::ToolFlyouts& flyouts = w->areas().band_desk.tool_flyouts();
+  const window::ToolFlyouts& flyouts = w->areas().panel_controller.tool_flyouts();
   press_tool_button(*w, "top-bar/tool-rectangle", t0);
   ASSERT_TRUE(flyouts.hold.shape_started_ms.has_value());
   ASSERT_TRUE(flyouts.shape_armed);
@@ -91,14 +91,14 @@ TEST(IdlePass, AHeldToolButtonOpensItsFlyoutAfter400MillisecondsNot399) {
 TEST(IdlePass, AHoldOverAnOpenFlyoutOnlyEndsTheHold) {
   auto w = untitled();
   size_window(*w, 1200, 800);
-  w->areas().band_desk.sync();
+  w->areas().panel_controller.sync();
   const auto t0 = std::chrono::steady_clock::now();
-  const window::ToolFlyouts& flyouts = w->areas().band_desk.tool_flyouts();
+  const window::ToolFlyouts& flyouts = w->areas().panel_controller.tool_flyouts();
   // A hold on the Move button, then its chevron opens the list before the
   // hold is due.
   press_tool_button(*w, "top-bar/tool-select", t0);
   ASSERT_TRUE(flyouts.hold.move_started_ms.has_value());
-  w->areas().band_desk.apply_intents(
+  w->areas().panel_controller.apply_intents(
       {florn::ui::Intent{florn::ui::Intent::ControlActivated{florn::ui::role_id("top-bar/tool-select/chevron")}}});
   ASSERT_TRUE(flyouts.move_open);
   ASSERT_TRUE(flyouts.hold.move_started_ms.has_value());

@@ -46,7 +46,7 @@ std::expected<void, WindowError> EditorWindow::run(std::unique_ptr<EditorWindow>
                                      window->context().session.operation_context());
   if (!started) return std::unexpected(std::move(started.error()));
 
-  auto control = window->areas_->control_desk.open(window->config_, proxy);
+  auto control = window->areas_->control_connection.open(window->config_, proxy);
   if (!control) return std::unexpected(WindowError::Control{control.error()});
 
   auto ran = loop.run_app(*window);
@@ -67,7 +67,7 @@ std::expected<void, WindowError> EditorWindow::run(std::unique_ptr<EditorWindow>
 
 std::expected<void, WindowError> launch_window(WindowConfig config, domain::Document document, WindowPorts ports) {
   auto window = EditorWindow::create(std::move(config), std::move(document));
-  window->areas().agent_desk.attach_port(std::move(ports.agent));
+  window->areas().agent_state.attach_port(std::move(ports.agent));
   window->show_welcome(std::move(ports.welcome));
   window->set_preferences(std::move(ports.preferences));
   window->set_document_store(std::move(ports.documents));
@@ -112,7 +112,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   // 5.
   const std::uint64_t clock_ms = panel_clock_ms_at(now);
   // 6. A tool button's flyout opens once its press has been held 400 ms.
-  if (areas_->band_desk.open_held_tool_flyouts(clock_ms)) outcome.redraw = true;
+  if (areas_->panel_controller.open_held_tool_flyouts(clock_ms)) outcome.redraw = true;
   // 7.
   areas_->tooltips.update(clock_ms, false);
   // 8.
@@ -157,16 +157,16 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     caret = std::pair{*caret_blink_epoch_, elapsed / kCaretBlinkMs};
   }
   if (session_.journal_state() == JournalState::Pending && !session_.gesture()) earliest(wake, session_.journal_deadline());
-  if (areas_->onboarding.shown()) earliest(wake, areas_->agent_desk.composer().onboarding_poll_deadline);
+  if (areas_->onboarding.shown()) earliest(wake, areas_->agent_state.composer().onboarding_poll_deadline);
   earliest(wake, areas_->text_entry.idle_deadline());
   if (toast_.text()) earliest(wake, toast_.expires_at());
-  earliest(wake, areas_->agent_desk.composer().next_deadline);
+  earliest(wake, areas_->agent_state.composer().next_deadline);
   earliest(wake, areas_->settings.notice_deadline());
   if (const std::optional<std::uint64_t> due = areas_->tooltips.due_ms()) {
     const std::uint64_t left = *due > clock_ms ? *due - clock_ms : 0;
     earliest(wake, now + milliseconds(left));
   }
-  const FlyoutHold& hold = areas_->band_desk.tool_flyouts().hold;
+  const FlyoutHold& hold = areas_->panel_controller.tool_flyouts().hold;
   const auto pending_hold = hold.shape_started_ms ? hold.shape_started_ms : hold.move_started_ms;
   if (pending_hold) {
     const std::uint64_t passed = clock_ms > *pending_hold ? clock_ms - *pending_hold : 0;

@@ -1,5 +1,5 @@
 #pragma once
-// What the band desk is handed, answered from the window's state and its
+// What `PanelController` is handed, answered from the window's state and its
 // areas: each class below answers one of the desk's role interfaces
 // (bands/panel_window.hpp, bands/panel_edits.hpp, bands/inspector_rows.hpp,
 // bands/inspector_pickers.hpp, bands/agent_panel_actions.hpp,
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "application/documents/document_store.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/bands/agent_panel_actions.hpp"
 #include "editor/bands/inspector_pickers.hpp"
 #include "editor/bands/inspector_rows.hpp"
@@ -25,12 +25,12 @@
 #include "editor/bands/project_menu.hpp"
 #include "editor/bands/panel_window.hpp"
 #include "editor/bands/prototype_intents.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
-#include "editor/events/command_road.hpp"
-#include "editor/exports/export_desk.hpp"
+#include "editor/events/command_executor.hpp"
+#include "editor/exports/exports.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/scene_navigation.hpp"
@@ -41,7 +41,7 @@
 #include "editor/panels/layer_rows.hpp"
 #include "editor/panels/omnibar_field.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/present/present_desk.hpp"
+#include "editor/present/presenter.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/screens/welcome_state.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
@@ -100,8 +100,8 @@ class BandWindowState final : public PanelWindow {
 // editing settled by the canvas tools.
 class BandEdits final : public PanelEdits {
  public:
-  BandEdits(const DocumentSession& session, CommandRoad& commands, EditVerbs& verbs, const LayerRows& layer_rows,
-            DocumentRoad& document, CanvasTools& tools)
+  BandEdits(const DocumentSession& session, CommandExecutor& commands, EditVerbs& verbs, const LayerRows& layer_rows,
+            DocumentEdits& document, CanvasTools& tools)
       : session_(session), commands_(commands), verbs_(verbs), layer_rows_(layer_rows), document_(document),
         tools_(tools) {}
 
@@ -127,18 +127,18 @@ class BandEdits final : public PanelEdits {
 
  private:
   const DocumentSession& session_;
-  CommandRoad& commands_;
+  CommandExecutor& commands_;
   EditVerbs& verbs_;
   const LayerRows& layer_rows_;
-  DocumentRoad& document_;
+  DocumentEdits& document_;
   CanvasTools& tools_;
 };
 
 // The inspector's rows as its edits read and set them, and its export
-// section as the export desk keeps it.
+// section as `Exports` keeps it.
 class BandInspector final : public InspectorRows {
  public:
-  BandInspector(InspectorEdits& edits, ExportDesk& exports) : edits_(edits), exports_(exports) {}
+  BandInspector(InspectorEdits& edits, Exports& exports) : edits_(edits), exports_(exports) {}
 
   [[nodiscard]] InspectorWindowInputs inspector_inputs() const override {
     return InspectorWindowInputs{edits_.prototype_targets(), edits_.main_candidates(), edits_.component_view()};
@@ -163,7 +163,7 @@ class BandInspector final : public InspectorRows {
 
  private:
   InspectorEdits& edits_;
-  ExportDesk& exports_;
+  Exports& exports_;
 };
 
 // What an inspector row opens: the pickers, and the mesh gradient's point
@@ -184,11 +184,11 @@ class BandPickers final : public InspectorPickers {
   CanvasTools& tools_;
 };
 
-// The agent as its panel's intents reach it: the agent desk's composer and
+// The agent as its panel's intents reach it: `AgentState`'s composer and
 // runs, the omnibar's field, the agent menus and the onboarding screen.
 class BandAgent final : public AgentPanelActions {
  public:
-  BandAgent(AgentDesk& agent, AgentMenuDesk& menus, OmnibarInput& omnibar, OnboardingScreen& onboarding)
+  BandAgent(AgentState& agent, AgentMenuOpener& menus, OmnibarInput& omnibar, OnboardingScreen& onboarding)
       : agent_(agent), menus_(menus), omnibar_(omnibar), onboarding_(onboarding) {}
 
   [[nodiscard]] const std::string& prompt() const override { return agent_.composer().omnibar_text; }
@@ -214,18 +214,18 @@ class BandAgent final : public AgentPanelActions {
   void open_onboarding() override { onboarding_.open(); }
 
  private:
-  AgentDesk& agent_;
-  AgentMenuDesk& menus_;
+  AgentState& agent_;
+  AgentMenuOpener& menus_;
   OmnibarInput& omnibar_;
   OnboardingScreen& onboarding_;
 };
 
-// The top bar and the menus: the project menu, the scene navigation, the
-// Present desk, the canvas context menu and the project's identity.
+// The top bar and the menus: the project menu, the scene navigation,
+// `Presenter`, the canvas context menu and the project's identity.
 class BandMenus final : public MenuActions {
  public:
-  BandMenus(ProjectMenu& project_menu, SceneNavigation& navigation, PresentDesk& present,
-            CanvasContextMenu& context_menu, const DocumentRoad& document)
+  BandMenus(ProjectMenu& project_menu, SceneNavigation& navigation, Presenter& present,
+            CanvasContextMenu& context_menu, const DocumentEdits& document)
       : project_menu_(project_menu), navigation_(navigation), present_(present), context_menu_(context_menu),
         document_(document) {}
 
@@ -255,9 +255,9 @@ class BandMenus final : public MenuActions {
  private:
   ProjectMenu& project_menu_;
   SceneNavigation& navigation_;
-  PresentDesk& present_;
+  Presenter& present_;
   CanvasContextMenu& context_menu_;
-  const DocumentRoad& document_;
+  const DocumentEdits& document_;
 };
 
 }  // namespace florn::renderer::window

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "editor/agent/comment_threads.hpp"
-#include "editor/agent/text_entry_desk.hpp"
-#include "editor/control/control_desk.hpp"
-#include "editor/documents/document_road.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/agent/canvas_text_entry.hpp"
+#include "editor/control/control_connection.hpp"
+#include "editor/documents/document_edits.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "editor/documents/history_steps.hpp"
 #include "editor/edits/inspector_edits.hpp"
-#include "editor/events/band_road.hpp"
-#include "editor/events/request_road.hpp"
+#include "editor/events/panel_requests.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/input/canvas_input.hpp"
 #include "editor/input/canvas_pointer.hpp"
 #include "editor/input/canvas_tools.hpp"
@@ -29,10 +29,10 @@
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/input/scene_navigation.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/input/widget_input.hpp"
-#include "editor/panels/agent_desk_state.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/panels/agent_shared_state.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/panels/agent_menus.hpp"
 #include "editor/panels/bands_host.hpp"
@@ -43,7 +43,7 @@
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/settings_screen.hpp"
-#include "editor/settings/upkeep_road.hpp"
+#include "editor/settings/upkeep_actions.hpp"
 #include "editor/styles/style_library.hpp"
 #include "ui/intent.hpp"
 #include "platform/window/window_furniture.hpp"
@@ -51,12 +51,12 @@
 
 namespace florn::renderer::window {
 
-// Undo and redo, the edit road, the request road, the inspector's edits
+// Undo and redo, `ProtocolEdits`, `ControlRequests`, the inspector's edits
 // and the style library over the panels, the edits and the document.
 class WindowCommandEdits final : public CommandEdits {
  public:
-  WindowCommandEdits(const EditorContext& context, HistorySteps& history, EditRoad& edits, RequestRoad& requests,
-                     InspectorEdits& inspector, const BandRoad& bands, DocumentRoad& document)
+  WindowCommandEdits(const EditorContext& context, HistorySteps& history, ProtocolEdits& edits, ControlRequests& requests,
+                     InspectorEdits& inspector, const PanelRequests& bands, DocumentEdits& document)
       : context_(context),
         history_(history),
         edits_(edits),
@@ -92,20 +92,20 @@ class WindowCommandEdits final : public CommandEdits {
  private:
   const EditorContext& context_;
   HistorySteps& history_;
-  EditRoad& edits_;
-  RequestRoad& requests_;
+  ProtocolEdits& edits_;
+  ControlRequests& requests_;
   InspectorEdits& inspector_;
-  const BandRoad& bands_;
-  DocumentRoad& document_;
+  const PanelRequests& bands_;
+  DocumentEdits& document_;
 };
 
-// The bands, the panels' road, the agent desk, the pickers and the layer
+// The bands, the panels' road, `AgentState`, the pickers and the layer
 // rows; the canvas input, whose pointer follows the left panel.
 class WindowCommandPanels final : public CommandPanels {
  public:
-  WindowCommandPanels(Bands& bands, BandRoad& band_desk, AgentDesk& agent, Pickers& pickers, LayerRows& layer_rows,
+  WindowCommandPanels(Bands& bands, PanelRequests& panel_controller, AgentState& agent, Pickers& pickers, LayerRows& layer_rows,
                       CanvasInput& canvas)
-      : bands_(bands), band_desk_(band_desk), agent_(agent), pickers_(pickers), layer_rows_(layer_rows),
+      : bands_(bands), panel_controller_(panel_controller), agent_(agent), pickers_(pickers), layer_rows_(layer_rows),
         canvas_(canvas) {}
 
   // The canvas side (its chrome, the fits, the comments, playback's room)
@@ -116,13 +116,13 @@ class WindowCommandPanels final : public CommandPanels {
   }
   void blur_panels() override {
     bands_.blur();
-    band_desk_.sync();
+    panel_controller_.sync();
   }
-  void close_floating() override { band_desk_.close_floating(); }
+  void close_floating() override { panel_controller_.close_floating(); }
   void set_thread_open(bool open) override { agent_.set_thread_open(open); }
   void close_agent_menus() override { (void)bands_.agent_menus().close(); }
   void choose_agent_model(std::uint64_t row) override {
-    band_desk_.apply_intents({ui::Intent{ui::Intent::ChooseModel{row}}});
+    panel_controller_.apply_intents({ui::Intent{ui::Intent::ChooseModel{row}}});
   }
   void set_agent_effort(std::uint8_t level) override { agent_.set_effort(level); }
   void close_pickers() override {
@@ -140,8 +140,8 @@ class WindowCommandPanels final : public CommandPanels {
 
  private:
   Bands& bands_;
-  BandRoad& band_desk_;
-  AgentDesk& agent_;
+  PanelRequests& panel_controller_;
+  AgentState& agent_;
   Pickers& pickers_;
   LayerRows& layer_rows_;
   CanvasInput& canvas_;
@@ -152,7 +152,7 @@ class WindowCommandPanels final : public CommandPanels {
 class WindowCommandScreens final : public CommandScreens {
  public:
   WindowCommandScreens(const Screens& screens, const Playback& playback, OnboardingScreen& onboarding,
-                       SettingsScreen& settings, UpkeepRoad& upkeep, PrototypePlayer& player)
+                       SettingsScreen& settings, UpkeepActions& upkeep, PrototypePlayer& player)
       : screens_(screens), playback_(playback), onboarding_(onboarding), settings_(settings), upkeep_(upkeep), player_(player) {}
 
   [[nodiscard]] bool settings_band_open() const override { return screens_.settings().has_value(); }
@@ -176,14 +176,14 @@ class WindowCommandScreens final : public CommandScreens {
   const Playback& playback_;
   OnboardingScreen& onboarding_;
   SettingsScreen& settings_;
-  UpkeepRoad& upkeep_;
+  UpkeepActions& upkeep_;
   PrototypePlayer& player_;
 };
 
-// The selection desk and the scene navigation.
+// `SelectionOperations` and the scene navigation.
 class WindowCommandSelection final : public CommandSelection {
  public:
-  WindowCommandSelection(SelectionDesk& selection, SceneNavigation& navigation)
+  WindowCommandSelection(SelectionOperations& selection, SceneNavigation& navigation)
       : selection_(selection), navigation_(navigation) {}
 
   [[nodiscard]] std::expected<void, std::string> select_by_ids(const std::vector<domain::NodeId>& ids,
@@ -220,7 +220,7 @@ class WindowCommandSelection final : public CommandSelection {
   void scene_back() override { navigation_.scene_back(); }
 
  private:
-  SelectionDesk& selection_;
+  SelectionOperations& selection_;
   SceneNavigation& navigation_;
 };
 
@@ -231,7 +231,7 @@ class WindowCommandView final : public CommandView {
  public:
   WindowCommandView(CanvasPointer& pointer, GizmoState& gizmo_state, const shell::PhysicalSize& window_size,
                     std::optional<camera::Camera3d>& orbit, const import::ImportedMeshes& meshes,
-                    DocumentRoad& document, GizmoDrag& gizmo)
+                    DocumentEdits& document, GizmoDrag& gizmo)
       : pointer_(pointer),
         gizmo_state_(gizmo_state),
         window_size_(window_size),
@@ -265,17 +265,17 @@ class WindowCommandView final : public CommandView {
   const shell::PhysicalSize& window_size_;
   std::optional<camera::Camera3d>& orbit_;
   const import::ImportedMeshes& meshes_;
-  DocumentRoad& document_;
+  DocumentEdits& document_;
   GizmoDrag& gizmo_;
 };
 
 // Native text entry, the prompt field and its caret, the comment reply
-// field (with the widgets' clipboard), the control desk's key replies and
+// field (with the widgets' clipboard), `ControlConnection`'s key replies and
 // the native window.
 class WindowCommandKeyboard final : public CommandKeyboard {
  public:
-  WindowCommandKeyboard(TextEntryDesk& text_entry, AgentDesk& agent, OmnibarInput& omnibar,
-                        CommentThreads& comments, WidgetInput& widgets, ControlDesk& control,
+  WindowCommandKeyboard(CanvasTextEntry& text_entry, AgentState& agent, OmnibarInput& omnibar,
+                        CommentThreads& comments, WidgetInput& widgets, ControlConnection& control,
                         std::optional<Instant>& caret_blink_epoch, const std::shared_ptr<shell::Window>& native_window)
       : text_entry_(text_entry),
         agent_(agent),
@@ -317,12 +317,12 @@ class WindowCommandKeyboard final : public CommandKeyboard {
   }
 
  private:
-  TextEntryDesk& text_entry_;
-  AgentDesk& agent_;
+  CanvasTextEntry& text_entry_;
+  AgentState& agent_;
   OmnibarInput& omnibar_;
   CommentThreads& comments_;
   WidgetInput& widgets_;
-  ControlDesk& control_;
+  ControlConnection& control_;
   std::optional<Instant>& caret_blink_epoch_;
   const std::shared_ptr<shell::Window>& native_window_;
 };

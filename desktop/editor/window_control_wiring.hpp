@@ -1,5 +1,5 @@
 #pragma once
-// What the control road's requests reach in the other areas: each class
+// What `RequestDispatcher`'s requests reach in the other areas: each class
 // answers one of the road's interfaces (requests/) from the few areas that
 // hold the answer, and `EditorWindow::Areas` hands the road one of each.
 
@@ -11,28 +11,28 @@
 #include <utility>
 #include <vector>
 
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/agent/agent_pump.hpp"
 #include "editor/agent/comment_threads.hpp"
-#include "editor/agent/text_entry_desk.hpp"
+#include "editor/agent/canvas_text_entry.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "editor/documents/history_steps.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
-#include "editor/documents/selection_road.hpp"
-#include "editor/events/band_road.hpp"
-#include "editor/exports/export_desk.hpp"
+#include "editor/documents/selection_changes.hpp"
+#include "editor/events/panel_requests.hpp"
+#include "editor/exports/exports.hpp"
 #include "editor/frames/frame_activity.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/pointer_cursor.hpp"
-#include "editor/panels/agent_desk_state.hpp"
+#include "editor/panels/agent_shared_state.hpp"
 #include "editor/panels/layer_rows.hpp"
 #include "editor/panels/picker_sync.hpp"
-#include "editor/persistence/persistence_desk.hpp"
+#include "editor/persistence/project_storage.hpp"
 #include "editor/requests/agent_requests.hpp"
 #include "editor/requests/editor_readings.hpp"
 #include "editor/requests/request_edits.hpp"
@@ -61,9 +61,9 @@ namespace florn::renderer::window {
 // the toast.
 class WindowAgentRequests final : public AgentRequests {
  public:
-  WindowAgentRequests(AgentPump& pump, AgentDesk& desk, CommentThreads& comments, const AgentComposer& composer,
-                      const BandRoad& panels, canvas_chrome::Toast& toast, const EditorClock& clock)
-      : pump_(pump), desk_(desk), comments_(comments), composer_(composer), panels_(panels), toast_(toast),
+  WindowAgentRequests(AgentPump& pump, AgentState& desk, CommentThreads& comments, const AgentComposer& composer,
+                      const PanelRequests& panels, canvas_chrome::Toast& toast, const EditorClock& clock)
+      : pump_(pump), agent_state_(desk), comments_(comments), composer_(composer), panels_(panels), toast_(toast),
         clock_(clock) {}
 
   [[nodiscard]] bool on_send_button(float x, float y) const override { return pump_.omnibar_button_hit(x, y); }
@@ -78,9 +78,9 @@ class WindowAgentRequests final : public AgentRequests {
   [[nodiscard]] protocol::Reply finish_agent_run(std::uint64_t turn, bool success) override {
     return pump_.finish_agent_run(turn, success);
   }
-  void refresh_backend() override { desk_.refresh_backend(); }
+  void refresh_backend() override { agent_state_.refresh_backend(); }
   void set_onboarding_endpoint(std::uint16_t port, std::string token) override {
-    desk_.set_onboarding_endpoint(port, std::move(token));
+    agent_state_.set_onboarding_endpoint(port, std::move(token));
   }
   [[nodiscard]] protocol::Reply append_comment_reply(const base::Uuid& comment, const std::string& text,
                                                      const std::vector<std::string>& activity) override {
@@ -95,21 +95,21 @@ class WindowAgentRequests final : public AgentRequests {
 
  private:
   AgentPump& pump_;
-  AgentDesk& desk_;
+  AgentState& agent_state_;
   CommentThreads& comments_;
   const AgentComposer& composer_;
-  const BandRoad& panels_;
+  const PanelRequests& panels_;
   canvas_chrome::Toast& toast_;
   const EditorClock& clock_;
 };
 
-// The requests a worker answers later: the persistence desk (save, open,
-// "new", recovery), the image imports and the export desk (exports and
+// The requests a worker answers later: `ProjectStorage` (save, open,
+// "new", recovery), the image imports and `Exports` (exports and
 // screenshots), with the pending jobs, the import ports and the native
 // window and renderer they ask about.
 class WindowWorkerRequests final : public WorkerRequests {
  public:
-  WindowWorkerRequests(PersistenceDesk& persistence, ImageImports& imports, ExportDesk& exports,
+  WindowWorkerRequests(ProjectStorage& persistence, ImageImports& imports, Exports& exports,
                        const PendingJobs& work, const std::optional<ImportPorts>& import_ports,
                        const std::shared_ptr<shell::Window>& native_window, const std::unique_ptr<Gpu>& gpu)
       : persistence_(persistence),
@@ -148,9 +148,9 @@ class WindowWorkerRequests final : public WorkerRequests {
   }
 
  private:
-  PersistenceDesk& persistence_;
+  ProjectStorage& persistence_;
   ImageImports& imports_;
-  ExportDesk& exports_;
+  Exports& exports_;
   const PendingJobs& work_;
   const std::optional<ImportPorts>& import_ports_;
   const std::shared_ptr<shell::Window>& native_window_;
@@ -204,12 +204,12 @@ class WindowScreenRequests final : public ScreenRequests {
 };
 
 // The edits a request makes: the edit verbs, the inspector edits, the
-// command runner, the style library over the panels and the document road,
+// command runner, the style library over the panels and `DocumentEdits`,
 // the canvas text entry and the history steps' hints.
 class WindowRequestEdits final : public RequestEdits {
  public:
   WindowRequestEdits(const EditorContext& context, EditVerbs& verbs, InspectorEdits& inspector, CommandRunner& commands,
-                     const BandRoad& panels, DocumentRoad& document, TextEntryDesk& text_entry, HistorySteps& history)
+                     const PanelRequests& panels, DocumentEdits& document, CanvasTextEntry& text_entry, HistorySteps& history)
       : context_(context),
         verbs_(verbs),
         inspector_(inspector),
@@ -254,20 +254,20 @@ class WindowRequestEdits final : public RequestEdits {
   EditVerbs& verbs_;
   InspectorEdits& inspector_;
   CommandRunner& commands_;
-  const BandRoad& panels_;
-  DocumentRoad& document_;
-  TextEntryDesk& text_entry_;
+  const PanelRequests& panels_;
+  DocumentEdits& document_;
+  CanvasTextEntry& text_entry_;
   HistorySteps& history_;
 };
 
 // What the status, the view snapshot and the diagnostics read: the canvas
 // tools (point editing), the selection, the tool and the pointer, the canvas
-// frame's times, the toast's warning, the orbit camera and the image desk.
+// frame's times, the toast's warning, the orbit camera and `ImageStore`.
 class WindowEditorReadings final : public EditorReadings {
  public:
-  WindowEditorReadings(const CanvasTools& tools, const SelectionRoad& selection, const protocol::Tool& tool,
+  WindowEditorReadings(const CanvasTools& tools, const SelectionChanges& selection, const protocol::Tool& tool,
                        const CursorPosition& cursor, const FrameActivity& frame, const canvas_chrome::Toast& toast,
-                       const std::optional<camera::Camera3d>& orbit, const ImageDesk& images)
+                       const std::optional<camera::Camera3d>& orbit, const ImageStore& images)
       : tools_(tools),
         selection_(selection),
         tool_(tool),
@@ -294,13 +294,13 @@ class WindowEditorReadings final : public EditorReadings {
 
  private:
   const CanvasTools& tools_;
-  const SelectionRoad& selection_;
+  const SelectionChanges& selection_;
   const protocol::Tool& tool_;
   const CursorPosition& cursor_;
   const FrameActivity& frame_;
   const canvas_chrome::Toast& toast_;
   const std::optional<camera::Camera3d>& orbit_;
-  const ImageDesk& images_;
+  const ImageStore& images_;
 };
 
 }  // namespace florn::renderer::window

@@ -37,7 +37,7 @@ void EditorWindow::system_theme_changed(shell::Theme theme) {
   system_theme_ = theme;
   apply_theme();
   areas_->context_menu.drop();
-  areas_->band_desk.close_floating();
+  areas_->panel_controller.close_floating();
 }
 
 void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) {
@@ -67,7 +67,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
 }
 
 void EditorWindow::publish_frame_context() {
-  outbox_.post(areas_->band_desk.inspector_key());
+  outbox_.post(areas_->panel_controller.inspector_key());
   areas_->exports.poll_export_worker();
   (void)outbox_.take();
 }

@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/agent/comment_threads.hpp"
-#include "editor/agent/text_entry_desk.hpp"
+#include "editor/agent/canvas_text_entry.hpp"
 #include "editor/canvas_frame.hpp"
-#include "editor/events/band_road.hpp"
-#include "editor/exports/export_desk.hpp"
+#include "editor/events/panel_requests.hpp"
+#include "editor/exports/exports.hpp"
 #include "editor/frames/frame_waits.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/images/image_imports.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/input/text_menu.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
@@ -28,9 +28,9 @@
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/screens/screens.hpp"
-#include "editor/settings/upkeep_road.hpp"
+#include "editor/settings/upkeep_actions.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/background_work.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 
 namespace florn::renderer::window {
@@ -40,7 +40,7 @@ namespace florn::renderer::window {
 class WindowFrameScreens final : public FrameScreens {
  public:
   WindowFrameScreens(Screens& screens, const Playback& playback, const OnboardingScreen& onboarding,
-                     const AgentDesk& agent, UpkeepRoad& upkeep)
+                     const AgentState& agent, UpkeepActions& upkeep)
       : screens_(screens), playback_(playback), onboarding_(onboarding), agent_(agent), upkeep_(upkeep) {}
 
   [[nodiscard]] bool onboarding_shown() const override { return onboarding_.shown(); }
@@ -64,18 +64,18 @@ class WindowFrameScreens final : public FrameScreens {
   Screens& screens_;
   const Playback& playback_;
   const OnboardingScreen& onboarding_;
-  const AgentDesk& agent_;
-  UpkeepRoad& upkeep_;
+  const AgentState& agent_;
+  UpkeepActions& upkeep_;
 };
 
-// The panels from the bands, their upkeep from the band desk, the tooltip
+// The panels from the bands, their upkeep from `PanelController`, the tooltip
 // from the control tooltips.
 class WindowFramePanels final : public FramePanels {
  public:
-  WindowFramePanels(const Bands& bands, BandRoad& band_desk, ControlTooltips& tooltips)
-      : bands_(bands), band_desk_(band_desk), tooltips_(tooltips) {}
+  WindowFramePanels(const Bands& bands, PanelRequests& panel_controller, ControlTooltips& tooltips)
+      : bands_(bands), panel_controller_(panel_controller), tooltips_(tooltips) {}
 
-  void sync_panels() override { band_desk_.sync(); }
+  void sync_panels() override { panel_controller_.sync(); }
   [[nodiscard]] std::vector<BandView> recorded_bands(protocol::CaptureReport& report, float scale) const override {
     return bands_.draw_recorded(report, scale);
   }
@@ -92,7 +92,7 @@ class WindowFramePanels final : public FramePanels {
 
  private:
   const Bands& bands_;
-  BandRoad& band_desk_;
+  PanelRequests& panel_controller_;
   ControlTooltips& tooltips_;
 };
 
@@ -100,7 +100,7 @@ class WindowFramePanels final : public FramePanels {
 // and the comment threads.
 class WindowFrameChrome final : public FrameChrome {
  public:
-  WindowFrameChrome(const WidgetInput& widgets, const canvas_chrome::Toast& toast, const AgentDesk& agent,
+  WindowFrameChrome(const WidgetInput& widgets, const canvas_chrome::Toast& toast, const AgentState& agent,
                     CommentThreads& comments)
       : widgets_(widgets), toast_(toast), agent_(agent), comments_(comments) {}
 
@@ -127,7 +127,7 @@ class WindowFrameChrome final : public FrameChrome {
  private:
   const WidgetInput& widgets_;
   const canvas_chrome::Toast& toast_;
-  const AgentDesk& agent_;
+  const AgentState& agent_;
   CommentThreads& comments_;
 };
 
@@ -160,11 +160,11 @@ class WindowFramePickers final : public FramePickers {
   ImageImports& image_imports_;
 };
 
-// The gizmo's target from the selection desk, the text typed into from the
-// text entry desk.
+// The gizmo's target from `SelectionOperations`, the text typed into from
+// `CanvasTextEntry`.
 class WindowFrameEdits final : public FrameEdits {
  public:
-  WindowFrameEdits(const SelectionDesk& selection, const TextEntryDesk& text_entry)
+  WindowFrameEdits(const SelectionOperations& selection, const CanvasTextEntry& text_entry)
       : selection_(selection), text_entry_(text_entry) {}
 
   [[nodiscard]] std::optional<GizmoTarget> gizmo_target(GizmoMode mode) const override {
@@ -173,15 +173,15 @@ class WindowFrameEdits final : public FrameEdits {
   [[nodiscard]] const TextEntry* text_entry() const override { return text_entry_.entry(); }
 
  private:
-  const SelectionDesk& selection_;
-  const TextEntryDesk& text_entry_;
+  const SelectionOperations& selection_;
+  const CanvasTextEntry& text_entry_;
 };
 
-// The work from the image desk, the work hub, the frame waits and the
-// export desk.
+// The work from `ImageStore`, `BackgroundWork`, the frame waits and
+// `Exports`.
 class WindowFrameWork final : public FrameWork {
  public:
-  WindowFrameWork(ImageDesk& images, WorkHub& work, const FrameWaits& waits, ExportDesk& exports)
+  WindowFrameWork(ImageStore& images, BackgroundWork& work, const FrameWaits& waits, Exports& exports)
       : images_(images), work_(work), waits_(waits), exports_(exports) {}
 
   [[nodiscard]] bool capture_or_export_pending() const override {
@@ -190,7 +190,7 @@ class WindowFrameWork final : public FrameWork {
   void hold_surface_refresh() override { exports_.hold_surface_refresh(); }
   [[nodiscard]] bool first_frame_of_document() const override { return waits_.first_frame_of_document(); }
   [[nodiscard]] bool images_loading() const override {
-    const ImageDesk& images = images_;
+    const ImageStore& images = images_;
     return images.assets() && images.assets()->loading();
   }
   void release_heap_if_done(bool waiting) override { (void)work_.release_heap_if_done(waiting); }
@@ -201,10 +201,10 @@ class WindowFrameWork final : public FrameWork {
   }
 
  private:
-  ImageDesk& images_;
-  WorkHub& work_;
+  ImageStore& images_;
+  BackgroundWork& work_;
   const FrameWaits& waits_;
-  ExportDesk& exports_;
+  Exports& exports_;
 };
 
 }  // namespace florn::renderer::window

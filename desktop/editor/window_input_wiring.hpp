@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/agent/agent_pump.hpp"
 #include "editor/agent/comment_threads.hpp"
-#include "editor/agent/text_entry_desk.hpp"
-#include "editor/control/control_desk.hpp"
+#include "editor/agent/canvas_text_entry.hpp"
+#include "editor/control/control_connection.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/frames/shown_frame.hpp"
 #include "editor/input/canvas_commands.hpp"
@@ -35,7 +35,7 @@
 #include "editor/input/playing_prototype.hpp"
 #include "editor/input/prompt_strip.hpp"
 #include "editor/input/screen_input.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/input/text_menu_fields.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
@@ -46,7 +46,7 @@
 #include "editor/screens/playback.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
-#include "editor/settings/upkeep_road.hpp"
+#include "editor/settings/upkeep_actions.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
 #include "editor/welcome/welcome_flow.hpp"
 #include "editor/workers/pending_jobs.hpp"
@@ -126,10 +126,10 @@ class WindowCanvasPanels final : public CanvasPanels {
   ControlTooltips& tooltips_;
 };
 
-// The selection desk, the frame's prototype links and the comments.
+// `SelectionOperations`, the frame's prototype links and the comments.
 class WindowCanvasPressTargets final : public CanvasPressTargets {
  public:
-  WindowCanvasPressTargets(SelectionDesk& selection, const ShownFrame& frame, CommentThreads& comments)
+  WindowCanvasPressTargets(SelectionOperations& selection, const ShownFrame& frame, CommentThreads& comments)
       : selection_(selection), frame_(frame), comments_(comments) {}
 
   [[nodiscard]] std::optional<NodeHandle> canvas_hit(base::Vec2 scene) const override {
@@ -150,16 +150,16 @@ class WindowCanvasPressTargets final : public CanvasPressTargets {
   bool send_note_prompt(const domain::NodeId& note) override { return comments_.send_note_prompt(note); }
 
  private:
-  SelectionDesk& selection_;
+  SelectionOperations& selection_;
   const ShownFrame& frame_;
   CommentThreads& comments_;
 };
 
-// The command runner, the control desk, the text entry and the agent's
+// The command runner, `ControlConnection`, the text entry and the agent's
 // composer with the prompt caret's blink.
 class WindowCanvasCommands final : public CanvasCommands {
  public:
-  WindowCanvasCommands(CommandRunner& commands, ControlDesk& control, TextEntryDesk& text_entry, AgentDesk& agent,
+  WindowCanvasCommands(CommandRunner& commands, ControlConnection& control, CanvasTextEntry& text_entry, AgentState& agent,
                        std::optional<Instant>& caret_blink_epoch)
       : commands_(commands),
         control_(control),
@@ -184,9 +184,9 @@ class WindowCanvasCommands final : public CanvasCommands {
 
  private:
   CommandRunner& commands_;
-  ControlDesk& control_;
-  TextEntryDesk& text_entry_;
-  AgentDesk& agent_;
+  ControlConnection& control_;
+  CanvasTextEntry& text_entry_;
+  AgentState& agent_;
   std::optional<Instant>& caret_blink_epoch_;
 };
 
@@ -208,7 +208,7 @@ class WindowPlayingPrototype final : public PlayingPrototype {
 // The agent's composer, the omnibar's field, the agent menus and the pump.
 class WindowPromptStrip final : public PromptStrip {
  public:
-  WindowPromptStrip(AgentDesk& agent, OmnibarInput& omnibar, AgentMenuDesk& agent_menus, AgentPump& pump)
+  WindowPromptStrip(AgentState& agent, OmnibarInput& omnibar, AgentMenuOpener& agent_menus, AgentPump& pump)
       : agent_(agent), omnibar_(omnibar), agent_menus_(agent_menus), pump_(pump) {}
 
   [[nodiscard]] const AgentComposer& composer() const override { return std::as_const(agent_).composer(); }
@@ -230,19 +230,19 @@ class WindowPromptStrip final : public PromptStrip {
   void send_prompt() override { pump_.dispatch_agent_prompt(); }
 
  private:
-  AgentDesk& agent_;
+  AgentState& agent_;
   OmnibarInput& omnibar_;
-  AgentMenuDesk& agent_menus_;
+  AgentMenuOpener& agent_menus_;
   AgentPump& pump_;
 };
 
-// The pickers' fields, the onboarding screen's key field (its band the
-// agent desk's), the welcome screen's project name, the open comment's
+// The pickers' fields, the onboarding screen's key field (its band
+// `AgentState`'s), the welcome screen's project name, the open comment's
 // reply field, the frame drawn and the screens' upkeep.
 class WindowTextMenuFields final : public TextMenuFields {
  public:
-  WindowTextMenuFields(Pickers& pickers, Screens& screens, AgentDesk& agent, OnboardingScreen& onboarding,
-                       WelcomeFlow& welcome, CommentThreads& comments, const ShownFrame& frame, UpkeepRoad& upkeep)
+  WindowTextMenuFields(Pickers& pickers, Screens& screens, AgentState& agent, OnboardingScreen& onboarding,
+                       WelcomeFlow& welcome, CommentThreads& comments, const ShownFrame& frame, UpkeepActions& upkeep)
       : pickers_(pickers),
         screens_(screens),
         agent_(agent),
@@ -345,20 +345,20 @@ class WindowTextMenuFields final : public TextMenuFields {
  private:
   Pickers& pickers_;
   Screens& screens_;
-  AgentDesk& agent_;
+  AgentState& agent_;
   OnboardingScreen& onboarding_;
   WelcomeFlow& welcome_;
   CommentThreads& comments_;
   const ShownFrame& frame_;
-  UpkeepRoad& upkeep_;
+  UpkeepActions& upkeep_;
 };
 
-// The text entry, the pending work, the orbit camera, the selection desk
+// The text entry, the pending work, the orbit camera, `SelectionOperations`
 // and the edit verbs' copied node.
 class WindowContextMenuChecks final : public ContextMenuChecks {
  public:
-  WindowContextMenuChecks(TextEntryDesk& text_entry, const PendingJobs& work,
-                          const std::optional<camera::Camera3d>& orbit, const SelectionDesk& selection,
+  WindowContextMenuChecks(CanvasTextEntry& text_entry, const PendingJobs& work,
+                          const std::optional<camera::Camera3d>& orbit, const SelectionOperations& selection,
                           const EditVerbs& verbs)
       : text_entry_(text_entry), work_(work), orbit_(orbit), selection_(selection), verbs_(verbs) {}
 
@@ -370,10 +370,10 @@ class WindowContextMenuChecks final : public ContextMenuChecks {
   [[nodiscard]] std::optional<CopiedNode> copied_node() const override { return verbs_.copied_node(); }
 
  private:
-  TextEntryDesk& text_entry_;
+  CanvasTextEntry& text_entry_;
   const PendingJobs& work_;
   const std::optional<camera::Camera3d>& orbit_;
-  const SelectionDesk& selection_;
+  const SelectionOperations& selection_;
   const EditVerbs& verbs_;
 };
 

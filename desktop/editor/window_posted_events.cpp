@@ -20,7 +20,7 @@ bool EditorWindow::handle_user_event(UserEvent event) {
   std::visit(base::Overloaded{
                  [&](ThemeSavedEvent& saved) { areas_->settings.receive_theme_saved(std::move(saved.outcome)); },
                  [&](ControlEvent& control) {
-                   areas_->control_road.handle_control_event(std::move(control));
+                   areas_->request_dispatcher.handle_control_event(std::move(control));
                    areas_->frame_waits.client_served(window_now());
                  },
                  [&](PersistenceEvent& persistence) { areas_->persistence.handle_persistence(std::move(persistence)); },
@@ -33,7 +33,7 @@ bool EditorWindow::handle_user_event(UserEvent event) {
                    areas_->exports.poll_export_worker();
                  },
                  [&](RecoveryEvent& recovery) { areas_->persistence.handle_recovery(std::move(recovery)); },
-                 [&](ControllerLeftEvent&) { areas_->control_road.handle_controller_left(); },
+                 [&](ControllerLeftEvent&) { areas_->request_dispatcher.handle_controller_left(); },
                  [&](WelcomeEvent& welcome) { areas_->welcome.apply_outcome(std::move(welcome.outcome)); },
                  [&](WelcomeFileChosenEvent& chosen) { areas_->welcome.file_chosen(std::move(chosen)); },
              },

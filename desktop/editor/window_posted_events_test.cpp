@@ -161,7 +161,7 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
   // again: past the timed toasts' life, and behind an ordinary notice.
   const auto status_warning = [&]() -> std::optional<std::string> {
     const protocol::Reply reply =
-        w->areas().control_road.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
+        w->areas().request_dispatcher.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
     for (const auto& event : std::get<protocol::Reply::State>(reply.value).events) {
       if (const auto* status = std::get_if<protocol::Event::StatusChanged>(&event.value)) {
         return status->status->journal_warning;

@@ -7,14 +7,14 @@
 #include <utility>
 #include <variant>
 
-#include "editor/panels/agent_desk_state.hpp"
+#include "editor/panels/agent_shared_state.hpp"
 #include "editor/agent/agent_pump.hpp"
-#include "editor/events/band_road.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/frames/frame_waits.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
-#include "editor/present/present_desk.hpp"
+#include "editor/present/presenter.hpp"
 #include "editor/screens/screens.hpp"
-#include "editor/settings/upkeep_road.hpp"
+#include "editor/settings/upkeep_actions.hpp"
 
 namespace florn::renderer::window {
 
@@ -40,7 +40,7 @@ constexpr ScreenAnswer kEndLoop{.end_loop = true};
 
 class WindowScreens::PresentUp final : public Screen {
  public:
-  PresentUp(PresentDesk& present, std::function<base::Vec2()> editor_cursor)
+  PresentUp(Presenter& present, std::function<base::Vec2()> editor_cursor)
       : present_(present), editor_cursor_(std::move(editor_cursor)) {}
 
   ScreenAnswer event(shell::WindowId id, const shell::WindowEvent& event) override {
@@ -58,7 +58,7 @@ class WindowScreens::PresentUp final : public Screen {
   }
 
  private:
-  PresentDesk& present_;
+  Presenter& present_;
   std::function<base::Vec2()> editor_cursor_;
 };
 
@@ -92,7 +92,7 @@ class WindowScreens::OnboardingUp final : public Screen {
 // The screen spans the window: a new size lays its band out again.
 class WindowScreens::SettingsUp final : public Screen {
  public:
-  SettingsUp(UpkeepRoad& upkeep, ScreenLoopHost& host) : upkeep_(upkeep), host_(host) {}
+  SettingsUp(UpkeepActions& upkeep, ScreenLoopHost& host) : upkeep_(upkeep), host_(host) {}
 
   ScreenAnswer event(shell::WindowId /*id*/, const shell::WindowEvent& event) override {
     if (event_is<shell::events::CloseRequested>(event)) return kEndLoop;
@@ -110,7 +110,7 @@ class WindowScreens::SettingsUp final : public Screen {
   }
 
  private:
-  UpkeepRoad& upkeep_;
+  UpkeepActions& upkeep_;
   ScreenLoopHost& host_;
 };
 
@@ -148,7 +148,7 @@ class WindowScreens::FitUp final : public Screen {
 
 class WindowScreens::WelcomeUp final : public Screen {
  public:
-  WelcomeUp(Screens& screens, UpkeepRoad& upkeep, FrameWaits& frame_waits, ScreenLoopHost& host)
+  WelcomeUp(Screens& screens, UpkeepActions& upkeep, FrameWaits& frame_waits, ScreenLoopHost& host)
       : screens_(screens), upkeep_(upkeep), frame_waits_(frame_waits), host_(host) {}
 
   ScreenAnswer event(shell::WindowId /*id*/, const shell::WindowEvent& event) override {
@@ -171,7 +171,7 @@ class WindowScreens::WelcomeUp final : public Screen {
 
  private:
   Screens& screens_;
-  UpkeepRoad& upkeep_;
+  UpkeepActions& upkeep_;
   FrameWaits& frame_waits_;
   ScreenLoopHost& host_;
 };
@@ -218,8 +218,8 @@ class WindowScreens::EditingUp final : public Screen {
 
 // ------------------------------------------------------------ the set
 
-WindowScreens::WindowScreens(PresentDesk& present, std::function<base::Vec2()> editor_cursor, OnboardingScreen& onboarding,
-                             Screens& screens, UpkeepRoad& upkeep, FrameWaits& frame_waits, EditingKeys keys,
+WindowScreens::WindowScreens(Presenter& present, std::function<base::Vec2()> editor_cursor, OnboardingScreen& onboarding,
+                             Screens& screens, UpkeepActions& upkeep, FrameWaits& frame_waits, EditingKeys keys,
                              ScreenLoopHost& host)
     : onboarding_(onboarding),
       screens_(screens),

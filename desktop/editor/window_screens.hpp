@@ -22,12 +22,12 @@
 namespace florn::renderer::window {
 
 class AgentPump;
-class BandRoad;
+class PanelRequests;
 class FrameWaits;
 class OnboardingScreen;
-class PresentDesk;
+class Presenter;
 class Screens;
-class UpkeepRoad;
+class UpkeepActions;
 struct AgentComposer;
 
 // What the screens ask of the window.
@@ -57,15 +57,15 @@ class ScreenLoopHost {
 // omnibar's prompt.
 struct EditingKeys {
   const AgentComposer& composer;
-  const BandRoad& bands;
+  const PanelRequests& bands;
   AgentPump& agent_pump;
 };
 
 class WindowScreens {
  public:
   // `editor_cursor` tells where the pointer last was in the editor window.
-  WindowScreens(PresentDesk& present, std::function<base::Vec2()> editor_cursor, OnboardingScreen& onboarding,
-                Screens& screens, UpkeepRoad& upkeep, FrameWaits& frame_waits, EditingKeys keys,
+  WindowScreens(Presenter& present, std::function<base::Vec2()> editor_cursor, OnboardingScreen& onboarding,
+                Screens& screens, UpkeepActions& upkeep, FrameWaits& frame_waits, EditingKeys keys,
                 ScreenLoopHost& host);
   ~WindowScreens();
   WindowScreens(const WindowScreens&) = delete;

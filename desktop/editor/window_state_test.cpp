@@ -25,8 +25,8 @@ TEST(EditorWindowState, AnUntitledWindowStartsEmptyAndOffline) {
   EXPECT_TRUE(w->context().session.selection().empty());
   EXPECT_EQ(w->context().session.revision(), 0U);
   EXPECT_FALSE(w->context().session.dirty());
-  EXPECT_EQ(w->areas().agent_desk.composer().status, "Codex · Offline");
-  EXPECT_EQ(w->areas().agent_desk.composer().agent, "codex");
+  EXPECT_EQ(w->areas().agent_state.composer().status, "Codex · Offline");
+  EXPECT_EQ(w->areas().agent_state.composer().agent, "codex");
   EXPECT_EQ(w->context().session.project_id().version(), 7);
   EXPECT_EQ(w->areas().screens.kind(), window::ScreenKind::None);
 }

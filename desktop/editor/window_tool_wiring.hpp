@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "editor/documents/edit_road.hpp"
-#include "editor/events/command_road.hpp"
-#include "editor/events/request_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
+#include "editor/events/command_executor.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/images/image_placing.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/input/tool_calls.hpp"
@@ -18,12 +18,12 @@
 
 namespace florn::renderer::window {
 
-// New nodes through the edit road, control requests through the control
-// road, commands through the command road, the placement through the image
+// New nodes through `ProtocolEdits`, control requests through
+// `RequestDispatcher`, commands through `CommandExecutor`, the placement through the image
 // imports and the follow-up through the pickers.
 class WindowToolEdits final : public ToolEdits {
  public:
-  WindowToolEdits(EditRoad& edits, RequestRoad& requests, CommandRoad& commands, ImagePlacing& images,
+  WindowToolEdits(ProtocolEdits& edits, ControlRequests& requests, CommandExecutor& commands, ImagePlacing& images,
                   PickerSync& pickers)
       : edits_(edits), requests_(requests), commands_(commands), images_(images), pickers_(pickers) {}
 
@@ -38,14 +38,14 @@ class WindowToolEdits final : public ToolEdits {
   void sync_colour_picker() override { pickers_.sync_colour_picker(); }
 
  private:
-  EditRoad& edits_;
-  RequestRoad& requests_;
-  CommandRoad& commands_;
+  ProtocolEdits& edits_;
+  ControlRequests& requests_;
+  CommandExecutor& commands_;
   ImagePlacing& images_;
   PickerSync& pickers_;
 };
 
-// The window's tool, the pending save of the work hub, the image imports'
+// The window's tool, the pending save of `BackgroundWork`, the image imports'
 // placement and the scene navigation.
 class WindowToolSurroundings final : public ToolSurroundings {
  public:

@@ -9,11 +9,11 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/agent/agent_pump.hpp"
-#include "editor/events/request_road.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/workers/pending_jobs.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 
 namespace florn::renderer::window {
 

@@ -61,8 +61,8 @@ ComposerLabels ComposerLabels::named(std::string_view name) {
 
 void AgentPump::pump_agent() {
   // 1. Callees (control handling, gestures, the menu refresh) see no panel.
-  if (!desk_.panel()) return;
-  AgentPanel panel = std::move(*desk_.take_panel());
+  if (!agent_state_.panel()) return;
+  AgentPanel panel = std::move(*agent_state_.take_panel());
   // 2. The agent calls the wake on its own thread, so it only wakes the
   // loop (safe from any thread, also after the loop ended); the idle pass
   // that follows drains the port and asks the redraw.
@@ -84,13 +84,13 @@ void AgentPump::pump_agent() {
     start_native_runs(panel);
   }
   std::optional<Instant> wake = panel.composer_deadline;
-  const std::optional<Instant>& live = desk_.composer().liveness_deadline;
+  const std::optional<Instant>& live = agent_state_.composer().liveness_deadline;
   if (live && (!wake || *live < *wake)) wake = live;
-  desk_.set_composer_wake(wake);
+  agent_state_.set_composer_wake(wake);
   // 7.
-  desk_.put_panel(std::move(panel));
-  desk_.refresh_model_menu();
-  desk_.rebuild_thread_list();
+  agent_state_.put_panel(std::move(panel));
+  agent_state_.refresh_model_menu();
+  agent_state_.rebuild_thread_list();
   threads_.mirror_turns_to_comments();
   // 8.
   if (requests_taken || events_taken || connection_changed) request_redraw();
@@ -120,7 +120,7 @@ bool AgentPump::note_project_change(AgentPanel& panel) {
   for (const AgentTurnRecord& record : panel.threads) panel.thread_ids.push_back(record.id);
   panel.codex_failed = false;
   panel.composer_deadline.reset();
-  desk_.drop_queued_if([&](const QueuedPrompt& prompt) { return !same_project(prompt.project); });
+  agent_state_.drop_queued_if([&](const QueuedPrompt& prompt) { return !same_project(prompt.project); });
   panel.seen_project = current;
   return true;
 }
@@ -139,7 +139,7 @@ bool AgentPump::apply_agent_events(AgentPanel& panel) {
       if (record == nullptr) continue;
       record->approvals.push_back(protocol::AgentApproval{std::move(approval->id), std::move(approval->tool),
                                                           std::string(kApprovalReason), std::string(kApprovalWaiting)});
-      desk_.set_thread_open(true);
+      agent_state_.set_thread_open(true);
     } else if (auto* resolved = std::get_if<AgentEvent::ApprovalResolved>(&event.kind)) {
       const std::string_view state = resolved->timed_out ? kApprovalTimedOut
                                      : resolved->allowed ? kApprovalAllowed
@@ -179,11 +179,11 @@ void AgentPump::apply_turn_event(AgentPanel& panel, AgentTurnRecord& record, con
           panel.undo_group.reset();
           end_turn(record, kind.outcome);
           auto queued = std::ranges::find_if(
-              desk_.prompt_queue(), [&](const QueuedPrompt& prompt) { return native_turn_id(prompt.turn) == record.id; });
-          if (queued == desk_.prompt_queue().end()) return;
+              agent_state_.prompt_queue(), [&](const QueuedPrompt& prompt) { return native_turn_id(prompt.turn) == record.id; });
+          if (queued == agent_state_.prompt_queue().end()) return;
           const bool clear = record.status.kind == TurnStatus::Kind::Done && !queued->thread_reply &&
-                             desk_.composer().omnibar_text == queued->prompt;
-          desk_.drop_queued(static_cast<std::size_t>(queued - desk_.prompt_queue().begin()));
+                             agent_state_.composer().omnibar_text == queued->prompt;
+          agent_state_.drop_queued(static_cast<std::size_t>(queued - agent_state_.prompt_queue().begin()));
           if (!clear) return;
           omnibar_.clear();
         }
@@ -195,9 +195,9 @@ void AgentPump::apply_turn_event(AgentPanel& panel, AgentTurnRecord& record, con
 
 void AgentPump::poll_agent(Instant now) {
   pump_agent();
-  desk_.expire_deadlines(now);
+  agent_state_.expire_deadlines(now);
   // The back end's answers are taken here, never waited for.
-  desk_.poll_backend();
+  agent_state_.poll_backend();
 }
 
 }  // namespace florn::renderer::window

@@ -62,7 +62,7 @@ protocol::ResolvedAgentContext AgentPump::resolve_agent_context(const AgentConte
     resolved.notes.push_back(protocol::AgentContextNote{*frame, entry.node->id, note->kind, note->text});
   }
   // The thread so far of a comment reply with this same context.
-  for (const QueuedPrompt& queued : desk_.prompt_queue()) {
+  for (const QueuedPrompt& queued : agent_state_.prompt_queue()) {
     if (!queued.thread_reply || !queued.thread_target || queued.context != context) continue;
     const domain::Scene* home = context_.session.document().scene(queued.thread_target->first);
     const domain::Node* node = home != nullptr ? home->node(queued.thread_target->second) : nullptr;
@@ -79,26 +79,26 @@ protocol::ResolvedAgentContext AgentPump::resolve_agent_context(const AgentConte
 protocol::Reply AgentPump::answer_agent_poll(const std::string& agent, bool connected) {
   const auto now = context_.clock.now();
   // 1. The built-in agent owns the omnibar.
-  if (desk_.panel() && desk_.panel()->selected_native) {
+  if (agent_state_.panel() && agent_state_.panel()->selected_native) {
     if (agent != "codex") return protocol::Reply::refused("Native agent owns this composer");
     poll_agent(now);
-    desk_.set_composer_deadline(connected ? now + kLiveness : now);
+    agent_state_.set_composer_deadline(connected ? now + kLiveness : now);
     if (!connected) return protocol::Reply::refused("codex is not connected");
-    auto next = std::ranges::find_if(desk_.prompt_queue(), [](const QueuedPrompt& q) {
+    auto next = std::ranges::find_if(agent_state_.prompt_queue(), [](const QueuedPrompt& q) {
       return !q.started && q.run && q.run->provider == "codex";
     });
-    if (next == desk_.prompt_queue().end()) return protocol::Reply{protocol::Reply::AgentPrompt{}};
-    desk_.start_queued(static_cast<std::size_t>(next - desk_.prompt_queue().begin()));
+    if (next == agent_state_.prompt_queue().end()) return protocol::Reply{protocol::Reply::AgentPrompt{}};
+    agent_state_.start_queued(static_cast<std::size_t>(next - agent_state_.prompt_queue().begin()));
     protocol::Reply::AgentPrompt prompt = hand_out(*next, first_recent_project_path());
     if (next->context) prompt.resolved = resolve_agent_context(*next->context);
     return protocol::Reply{std::move(prompt)};
   }
   // 2.
-  if (desk_.panel() && agent == "anthropic") return protocol::Reply::refused("Claude runs in the app");
+  if (agent_state_.panel() && agent == "anthropic") return protocol::Reply::refused("Claude runs in the app");
   // 3. The polling agent is the composer agent.
   poll_agent(now);
-  const bool was_connected = desk_.composer().connected;
-  const std::string was_label = desk_.composer().status;
+  const bool was_connected = agent_state_.composer().connected;
+  const std::string was_label = agent_state_.composer().status;
   ComposerLabels table = ComposerLabels::agent();
   if (agent == "anthropic") {
     const auto& models = bands_.agent_ui().models;
@@ -112,32 +112,32 @@ protocol::Reply AgentPump::answer_agent_poll(const std::string& agent, bool conn
   }
   std::uint8_t index = ComposerLabels::Offline;
   for (std::uint8_t i = 0; i < ComposerLabels::Offline; ++i) {
-    if (desk_.composer().status == desk_.composer().labels.texts[i]) {
+    if (agent_state_.composer().status == agent_state_.composer().labels.texts[i]) {
       index = i;
       break;
     }
   }
-  if (desk_.prompt_queue().empty()) {
-    desk_.set_composer_agent(agent, table);
-    desk_.set_composer_status(table.texts[index]);
+  if (agent_state_.prompt_queue().empty()) {
+    agent_state_.set_composer_agent(agent, table);
+    agent_state_.set_composer_status(table.texts[index]);
   }
-  desk_.set_composer_connected(connected);
-  desk_.set_composer_liveness(now + kLiveness);
-  if (connected && desk_.composer().status == desk_.composer().labels[ComposerLabels::Offline]) {
-    desk_.set_composer_label(ComposerLabels::Name);
+  agent_state_.set_composer_connected(connected);
+  agent_state_.set_composer_liveness(now + kLiveness);
+  if (connected && agent_state_.composer().status == agent_state_.composer().labels[ComposerLabels::Offline]) {
+    agent_state_.set_composer_label(ComposerLabels::Name);
   }
   if (!connected) {
-    desk_.clear_prompt_queue();
-    desk_.set_composer_label(ComposerLabels::Offline);
+    agent_state_.clear_prompt_queue();
+    agent_state_.set_composer_label(ComposerLabels::Offline);
   }
   protocol::Reply::AgentPrompt prompt;
-  auto next = std::ranges::find_if(desk_.prompt_queue(), [](const QueuedPrompt& q) { return !q.started; });
-  if (next != desk_.prompt_queue().end()) {
-    desk_.start_queued(static_cast<std::size_t>(next - desk_.prompt_queue().begin()));
+  auto next = std::ranges::find_if(agent_state_.prompt_queue(), [](const QueuedPrompt& q) { return !q.started; });
+  if (next != agent_state_.prompt_queue().end()) {
+    agent_state_.start_queued(static_cast<std::size_t>(next - agent_state_.prompt_queue().begin()));
     prompt = hand_out(*next, first_recent_project_path());
     if (next->context) prompt.resolved = resolve_agent_context(*next->context);
   }
-  if (was_connected != desk_.composer().connected || was_label != desk_.composer().status) request_redraw();
+  if (was_connected != agent_state_.composer().connected || was_label != agent_state_.composer().status) request_redraw();
   if (!connected) return protocol::Reply::refused(fmt::format("{} is not connected", agent));
   return protocol::Reply{std::move(prompt)};
 }

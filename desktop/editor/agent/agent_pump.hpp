@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "domain/scene/command/command.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/context/mutation_error.hpp"
 #include "editor/events/event_proxy.hpp"
@@ -34,7 +34,7 @@
 namespace florn::renderer::window {
 
 class RequestIntake;
-class DocumentRoad;
+class DocumentEdits;
 
 class Bands;
 class CommentThreads;
@@ -44,14 +44,14 @@ class PendingJobs;
 
 // The pump as the comments call it: drained once, polled, and the send
 // button's action.
-class AgentRoad {
+class AgentPumpActions {
  public:
   virtual void pump_agent() = 0;
   virtual void poll_agent(Instant now) = 0;
   virtual void dispatch_agent_prompt() = 0;
 
  protected:
-  ~AgentRoad() = default;
+  ~AgentPumpActions() = default;
 };
 
 // The window's state the pump reads when it uses it.
@@ -76,14 +76,14 @@ class AgentPumpHost {
   ~AgentPumpHost() = default;
 };
 
-class AgentPump final : public AgentRoad, public AgentDeskHost {
+class AgentPump final : public AgentPumpActions, public AgentStateHost {
  public:
-  AgentPump(EditorContext& context, AgentDesk& desk, CommentThreads& threads, Bands& bands, const Playback& playback,
+  AgentPump(EditorContext& context, AgentState& desk, CommentThreads& threads, Bands& bands, const Playback& playback,
             const PendingJobs& work, OmnibarInput& omnibar, RequestIntake& intake,
-            const RecentProjects& recents, const std::optional<EventProxy>& proxy, DocumentRoad& document,
+            const RecentProjects& recents, const std::optional<EventProxy>& proxy, DocumentEdits& document,
             AgentPumpWindowState window, AgentPumpHost& host)
       : context_(context),
-        desk_(desk),
+        agent_state_(desk),
         threads_(threads),
         bands_(bands),
         playback_(playback),
@@ -122,7 +122,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   // What a context still names in the document as it is now.
   [[nodiscard]] protocol::ResolvedAgentContext resolve_agent_context(const AgentContext& context) const;
 
-  // AgentDeskHost.
+  // AgentStateHost.
   void sync_agent_threads() override;
   [[nodiscard]] bool same_project(const protocol::ProjectVersion& version) const override;
   [[nodiscard]] Instant window_now() const override { return host_.window_now(); }
@@ -131,7 +131,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   [[nodiscard]] std::string first_recent_project_path() const override { return recents_.first_recent_project_path(); }
   // Wakes the window's loop from any thread; none without a loop.
   [[nodiscard]] std::function<void()> loop_wake() const override;
-  [[nodiscard]] const AgentUi& desk_agent_ui() const override;
+  [[nodiscard]] const AgentUi& panels_agent_ui() const override;
   void show_agent_models(std::vector<protocol::AgentModel> models) override;
   void show_model_menu_rows(std::vector<ui::model_menu::ModelMenuRow> rows) override;
   void sync_agent_turns(const std::vector<const AgentTurnRecord*>& turns) override;
@@ -157,7 +157,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
                                                                                std::uint32_t runs);
 
   EditorContext& context_;
-  AgentDesk& desk_;
+  AgentState& agent_state_;
   CommentThreads& threads_;
   Bands& bands_;
   const Playback& playback_;
@@ -168,7 +168,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   const RecentProjects& recents_;
   // The loop's proxy (none without a loop), read when used.
   const std::optional<EventProxy>& proxy_;
-  DocumentRoad& document_;
+  DocumentEdits& document_;
   AgentPumpWindowState window_;
   AgentPumpHost& host_;
 };

@@ -4,8 +4,8 @@
 // document, the agent's edits as one undo step per turn, native runs, the
 // prompt road and the conversation threads in comment notes. The pump's own
 // decisions are tested on the pump without a window (`AgentPumpRig`); the
-// tests whose subject is the road from the window's input, the band desk or
-// the control road to the pump, and the agent menus, keep the window.
+// tests whose subject is the road from the window's input, `PanelController` or
+// `RequestDispatcher` to the pump, and the agent menus, keep the window.
 
 #include <algorithm>
 #include <chrono>
@@ -146,7 +146,7 @@ TEST(AgentPump, ThePanelsApprovalButtonsStopAndRunSettingsReachTheAgent) {
   });
   a.w().areas().agent_pump.pump_agent();
   // Deny (1) on the first, Always allow (2) on the second; 3 is no answer.
-  a.w().areas().band_desk.apply_intents({ui::Intent::AnswerApproval{"native-approval-1", 1},
+  a.w().areas().panel_controller.apply_intents({ui::Intent::AnswerApproval{"native-approval-1", 1},
                             ui::Intent::AnswerApproval{"native-approval-2", 2},
                             ui::Intent::AnswerApproval{"native-approval-2", 3}});
   using Resolved = std::tuple<std::string, bool, bool>;
@@ -155,15 +155,15 @@ TEST(AgentPump, ThePanelsApprovalButtonsStopAndRunSettingsReachTheAgent) {
   EXPECT_EQ(a.record(0).approvals[0].state, "deny");
   EXPECT_EQ(a.record(0).approvals[1].state, "always");
 
-  a.w().areas().band_desk.apply_intents({ui::Intent::StopTurn{"native-1"}, ui::Intent::DismissThread{}});
+  a.w().areas().panel_controller.apply_intents({ui::Intent::StopTurn{"native-1"}, ui::Intent::DismissThread{}});
   EXPECT_EQ(a.port->cancelled(), (std::vector<std::string>{"native-1"}));
-  EXPECT_FALSE(a.w().areas().agent_desk.composer().thread_open);
+  EXPECT_FALSE(a.w().areas().agent_state.composer().thread_open);
 
   for (const auto& [asked, stored] : {std::pair{0U, 1U}, std::pair{3U, 3U}, std::pair{7U, 4U}}) {
-    a.w().areas().band_desk.apply_intents({ui::Intent::SetParallelCount{static_cast<std::uint8_t>(asked)}});
+    a.w().areas().panel_controller.apply_intents({ui::Intent::SetParallelCount{static_cast<std::uint8_t>(asked)}});
     EXPECT_EQ(a.w().bands().agent_ui().menu.parallel_count, stored) << asked;
   }
-  a.w().areas().band_desk.apply_intents({ui::Intent::SetParallelMode{1}});
+  a.w().areas().panel_controller.apply_intents({ui::Intent::SetParallelMode{1}});
   EXPECT_EQ(a.w().bands().agent_ui().menu.parallel_mode, ui::model_menu::ParallelMode::SideBySide);
 }
 
@@ -517,12 +517,12 @@ TEST(PromptRoad, TheSendButtonsHitArea) {
   EXPECT_FALSE(w.areas().agent_pump.omnibar_button_hit(940, 737.9F));
   EXPECT_FALSE(w.areas().agent_pump.omnibar_button_hit(940, 766));
   // The omnibar's model and skill menus lie over the button.
-  w.areas().agent_menu_desk.open_model_menu();
+  w.areas().agent_menu_opener.open_model_menu();
   EXPECT_FALSE(w.areas().agent_pump.omnibar_button_hit(924, 738)) << "model menu open";
   w.areas().agent_pump.show_agent_skills({protocol::AgentSkill{"skill-0", "Skill 0", "", true}});
-  w.areas().agent_menu_desk.open_skill_menu();
+  w.areas().agent_menu_opener.open_skill_menu();
   EXPECT_FALSE(w.areas().agent_pump.omnibar_button_hit(924, 738)) << "skill menu open";
-  w.areas().band_desk.apply_intents({ui::Intent::CloseMenu{}});
+  w.areas().panel_controller.apply_intents({ui::Intent::CloseMenu{}});
   EXPECT_TRUE(w.areas().agent_pump.omnibar_button_hit(924, 738));
   Testing::set_window(w, 600, 800, 1.0, true);
   EXPECT_FALSE(w.areas().agent_pump.omnibar_button_hit(300, 750));
@@ -549,12 +549,12 @@ TEST(PromptRoad, AClientsPressOnTheSendButtonSendsThePromptOverAnOpenPicker) {
     SCOPED_TRACE(c.what);
     AgentWindow a;
     Testing::set_window(a.w(), 1280, 800, 1.0, true);
-    a.w().areas().selection_desk.set_selection({a.page.nodes[0]});
+    a.w().areas().selection_operations.set_selection({a.page.nodes[0]});
     a.w().areas().pickers.open_colour_picker({0, -1, 100.0F});
     ASSERT_TRUE(a.w().areas().pickers.colour_picker().has_value());
-    a.w().areas().agent_desk.set_omnibar_text("make it blue");
+    a.w().areas().agent_state.set_omnibar_text("make it blue");
     for (const C& command : c.commands) {
-      EXPECT_EQ(reply_text(a.w().areas().control_road.control(protocol::Request{command})), "answered");
+      EXPECT_EQ(reply_text(a.w().areas().request_dispatcher.control(protocol::Request{command})), "answered");
     }
     a.w().areas().agent_pump.pump_agent();
     ASSERT_EQ(a.port->submitted().size(), c.sent ? 1U : 0U);
@@ -610,8 +610,8 @@ struct NoteRun {
 TEST(NoteRuns, ARunPressHandsTheNoteToTheAgentWithItsFrameAsContext) {
   NoteRun n("make the header blue");
   n.press_run();
-  ASSERT_EQ(n.a.w().areas().agent_desk.prompt_queue().size(), 1U);
-  const QueuedPrompt& queued = n.a.w().areas().agent_desk.prompt_queue().front();
+  ASSERT_EQ(n.a.w().areas().agent_state.prompt_queue().size(), 1U);
+  const QueuedPrompt& queued = n.a.w().areas().agent_state.prompt_queue().front();
   EXPECT_EQ(queued.prompt, "make the header blue");
   ASSERT_TRUE(queued.context.has_value());
   EXPECT_EQ(queued.context->scene, n.a.page.scenes.front());
@@ -623,7 +623,7 @@ TEST(NoteRuns, ARunPressHandsTheNoteToTheAgentWithItsFrameAsContext) {
   EXPECT_FALSE(n.a.w().areas().tools.transform().drag().has_value());
   EXPECT_FALSE(n.a.w().areas().tools.marquee().drag().has_value());
   EXPECT_TRUE(n.a.w().context().session.history().undo_entries().empty());
-  EXPECT_TRUE(n.a.w().areas().agent_desk.composer().status.ends_with(" · Running")) << n.a.w().areas().agent_desk.composer().status;
+  EXPECT_TRUE(n.a.w().areas().agent_state.composer().status.ends_with(" · Running")) << n.a.w().areas().agent_state.composer().status;
   // The next pump gives the built-in agent the run.
   n.a.w().areas().agent_pump.pump_agent();
   ASSERT_EQ(n.a.port->submitted().size(), 1U);
@@ -654,10 +654,10 @@ TEST(NoteRuns, APressOnTheButtonEndsThereWhenTheNoteCannotRun) {
     SCOPED_TRACE(c.why);
     NoteRun n(c.text, c.frames);
     c.before(n);
-    const std::size_t queued = n.a.w().areas().agent_desk.prompt_queue().size();
+    const std::size_t queued = n.a.w().areas().agent_state.prompt_queue().size();
     const std::uint64_t revision = n.a.w().context().session.revision();
     n.press_run();
-    EXPECT_EQ(n.a.w().areas().agent_desk.prompt_queue().size(), queued);
+    EXPECT_EQ(n.a.w().areas().agent_state.prompt_queue().size(), queued);
     EXPECT_TRUE(n.a.w().context().session.selection().empty()) << "the press selects nothing either";
     EXPECT_FALSE(n.a.w().areas().tools.marquee().drag().has_value());
     EXPECT_EQ(n.a.w().context().session.revision(), revision);
@@ -665,7 +665,7 @@ TEST(NoteRuns, APressOnTheButtonEndsThereWhenTheNoteCannotRun) {
   // A body of exactly 4096 bytes runs.
   NoteRun longest(std::string(4096, 'x'));
   longest.press_run();
-  EXPECT_EQ(longest.a.w().areas().agent_desk.prompt_queue().size(), 1U);
+  EXPECT_EQ(longest.a.w().areas().agent_state.prompt_queue().size(), 1U);
 }
 
 TEST(NoteRuns, OnlyAPromptNoteOfTheOpenSceneRunsAndNotDuringPlayback) {
@@ -673,13 +673,13 @@ TEST(NoteRuns, OnlyAPromptNoteOfTheOpenSceneRunsAndNotDuringPlayback) {
   EXPECT_FALSE(context.a.w().areas().comment_threads.send_note_prompt(context.note));
   EXPECT_FALSE(context.a.w().areas().comment_threads.send_note_prompt(context.a.page.nodes[0])) << "a frame is no note";
   EXPECT_FALSE(context.a.w().areas().comment_threads.send_note_prompt(domain::NodeId::fresh()));
-  EXPECT_TRUE(context.a.w().areas().agent_desk.prompt_queue().empty());
+  EXPECT_TRUE(context.a.w().areas().agent_state.prompt_queue().empty());
 
   NoteRun playing("go", 1);
   ASSERT_TRUE(
       playing.a.w().areas().prototype_player.start(playing.a.page.scenes.front(), playing.a.page.nodes[0]).has_value());
   EXPECT_FALSE(playing.a.w().areas().comment_threads.send_note_prompt(playing.note));
-  EXPECT_TRUE(playing.a.w().areas().agent_desk.prompt_queue().empty());
+  EXPECT_TRUE(playing.a.w().areas().agent_state.prompt_queue().empty());
 }
 
 // ------------------------------------------------------------ threads
@@ -902,7 +902,7 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
 
 // ------------------------------------------------------------ polling
 
-// "agentpoll" as the control road hands it to the pump.
+// "agentpoll" as `RequestDispatcher` hands it to the pump.
 protocol::Reply poll(AgentPumpFixture& f, const std::string& agent, bool connected) {
   return f.pump.answer_agent_poll(agent, connected);
 }
@@ -1066,9 +1066,9 @@ TEST(AgentPolling, AContextListsTheNotesLyingInItsFramesWhateverTheyAreAttachedT
 struct MenuWindow : AgentWindow {
   MenuWindow() {
     Testing::set_window(w(), 1280, 800, 1.0, true);
-    w().areas().band_desk.sync();
+    w().areas().panel_controller.sync();
     Testing::open_model_menu(w());
-    w().areas().band_desk.sync();
+    w().areas().panel_controller.sync();
   }
   [[nodiscard]] const AgentMenus& menus() { return Testing::bands(w()).agent_menus(); }
   // The centre-left of a control of the menu, in window points.
@@ -1078,10 +1078,10 @@ struct MenuWindow : AgentWindow {
     return {menu.x + box.x + 20.0F, menu.y + box.y + box.height / 2.0F};
   }
   void click(std::pair<float, float> p) {
-    (void)w().areas().band_desk.pointer(ui::PointerEvent::move(p.first, p.second));
-    (void)w().areas().band_desk.pointer(ui::PointerEvent::press(p.first, p.second));
-    (void)w().areas().band_desk.pointer(ui::PointerEvent::release(p.first, p.second));
-    w().areas().band_desk.sync();
+    (void)w().areas().panel_controller.pointer(ui::PointerEvent::move(p.first, p.second));
+    (void)w().areas().panel_controller.pointer(ui::PointerEvent::press(p.first, p.second));
+    (void)w().areas().panel_controller.pointer(ui::PointerEvent::release(p.first, p.second));
+    w().areas().panel_controller.sync();
   }
 };
 
@@ -1116,26 +1116,26 @@ TEST(ModelMenuHost, TheMenuOpensAboveTheModelButtonAndARowChoosesItsModel) {
 
 TEST(ModelMenuHost, EscapeAndAnOutsidePressCloseItAndAnotherMenuReplacesIt) {
   MenuWindow a;
-  (void)a.w().areas().band_desk.key(ui::KeyEvent::typed("son"));
-  a.w().areas().band_desk.sync();
+  (void)a.w().areas().panel_controller.key(ui::KeyEvent::typed("son"));
+  a.w().areas().panel_controller.sync();
   EXPECT_EQ(a.menus().model_menu.search(), "son");
-  (void)a.w().areas().band_desk.key(ui::KeyEvent::named(ui::KeyName::Escape));
+  (void)a.w().areas().panel_controller.key(ui::KeyEvent::named(ui::KeyName::Escape));
   EXPECT_TRUE(a.menus().model_open()) << "the first Escape clears the search";
-  (void)a.w().areas().band_desk.key(ui::KeyEvent::named(ui::KeyName::Escape));
+  (void)a.w().areas().panel_controller.key(ui::KeyEvent::named(ui::KeyName::Escape));
   EXPECT_FALSE(a.menus().model_open());
 
   Testing::open_model_menu(a.w());
-  a.w().areas().band_desk.sync();
-  EXPECT_TRUE(a.w().areas().band_desk.pointer(ui::PointerEvent::press(640.0F, 300.0F)));
+  a.w().areas().panel_controller.sync();
+  EXPECT_TRUE(a.w().areas().panel_controller.pointer(ui::PointerEvent::press(640.0F, 300.0F)));
   EXPECT_FALSE(a.menus().model_open());
-  EXPECT_TRUE(a.w().areas().band_desk.pointer(ui::PointerEvent::release(640.0F, 300.0F))) << "its release is swallowed";
-  EXPECT_FALSE(a.w().areas().band_desk.pointer(ui::PointerEvent::press(640.0F, 300.0F))) << "the next press is the canvas's";
-  (void)a.w().areas().band_desk.pointer(ui::PointerEvent::release(640.0F, 300.0F));
+  EXPECT_TRUE(a.w().areas().panel_controller.pointer(ui::PointerEvent::release(640.0F, 300.0F))) << "its release is swallowed";
+  EXPECT_FALSE(a.w().areas().panel_controller.pointer(ui::PointerEvent::press(640.0F, 300.0F))) << "the next press is the canvas's";
+  (void)a.w().areas().panel_controller.pointer(ui::PointerEvent::release(640.0F, 300.0F));
 
   Testing::open_model_menu(a.w());
-  a.w().areas().band_desk.sync();
+  a.w().areas().panel_controller.sync();
   // An inspector control's list of choices.
-  a.w().areas().band_desk.apply_intents(
+  a.w().areas().panel_controller.apply_intents(
       {ui::Intent::OpenChoiceMenu{{ui::ChoiceOption{"One", ui::Intent::CloseMenu{}}}, ui::NodeId{}}});
   EXPECT_FALSE(a.menus().model_open());
   EXPECT_TRUE(Testing::bands(a.w()).floating_open());
@@ -1144,10 +1144,10 @@ TEST(ModelMenuHost, EscapeAndAnOutsidePressCloseItAndAnotherMenuReplacesIt) {
 TEST(ModelMenuHost, TheCountDragAndAnAgentSlotReachTheRunSettings) {
   MenuWindow a;
   const auto [x, y] = a.at("model-menu/parallel");
-  (void)a.w().areas().band_desk.pointer(ui::PointerEvent::press(x, y));
-  (void)a.w().areas().band_desk.pointer(ui::PointerEvent::move(x + 40.0F, y));
-  (void)a.w().areas().band_desk.pointer(ui::PointerEvent::release(x + 40.0F, y));
-  a.w().areas().band_desk.sync();
+  (void)a.w().areas().panel_controller.pointer(ui::PointerEvent::press(x, y));
+  (void)a.w().areas().panel_controller.pointer(ui::PointerEvent::move(x + 40.0F, y));
+  (void)a.w().areas().panel_controller.pointer(ui::PointerEvent::release(x + 40.0F, y));
+  a.w().areas().panel_controller.sync();
   EXPECT_EQ(a.w().bands().agent_ui().menu.parallel_count, 3U);
   ASSERT_TRUE(a.menus().model_open());
 
@@ -1174,11 +1174,11 @@ TEST(ModelMenuHost, AnAgentSlotTakesOnlySlotsOneToThreeAndAnAvailableRow) {
   } refused[] = {{0, 1}, {4, 1}, {1, ui.menu.rows.size()}, {2, 2}};
   for (const auto& choice : refused) {
     SCOPED_TRACE(fmt::format("slot {} row {}", choice.slot, choice.row));
-    a.w().areas().band_desk.apply_intents({ui::Intent::ChooseAgentModel{choice.slot, choice.row}});
+    a.w().areas().panel_controller.apply_intents({ui::Intent::ChooseAgentModel{choice.slot, choice.row}});
     EXPECT_EQ(a.w().bands().agent_ui().menu.agent_models, (std::array<std::optional<std::size_t>, 3>{}));
     EXPECT_TRUE(a.menus().model_open());
   }
-  a.w().areas().band_desk.apply_intents({ui::Intent::ChooseAgentModel{3, 1}});
+  a.w().areas().panel_controller.apply_intents({ui::Intent::ChooseAgentModel{3, 1}});
   EXPECT_EQ(a.w().bands().agent_ui().menu.agent_models,
             (std::array<std::optional<std::size_t>, 3>{std::nullopt, std::nullopt, 1U}));
   EXPECT_FALSE(a.menus().open());
@@ -1187,16 +1187,16 @@ TEST(ModelMenuHost, AnAgentSlotTakesOnlySlotsOneToThreeAndAnAvailableRow) {
 TEST(ModelMenuHost, TheZoomMenuOpensAboveTheZoomControlInPlaceOfTheModelMenu) {
   MenuWindow a;
   const AgentMenus& menus = a.menus();
-  a.w().areas().agent_menu_desk.open_zoom_menu();
-  a.w().areas().band_desk.sync();
+  a.w().areas().agent_menu_opener.open_zoom_menu();
+  a.w().areas().panel_controller.sync();
   EXPECT_FALSE(menus.model_open());
   ASSERT_TRUE(menus.zoom_rect().has_value());
   // The control sits 16 right of the left panel, its top 66 above the
   // bottom; the menu 8 above it.
   EXPECT_EQ(*menus.zoom_rect(), (ui::Rect{296.0F, 800.0F - 66.0F - 8.0F - 104.0F, 168.0F, 104.0F}));
-  (void)a.w().areas().band_desk.key(ui::KeyEvent::named(ui::KeyName::ArrowDown));
+  (void)a.w().areas().panel_controller.key(ui::KeyEvent::named(ui::KeyName::ArrowDown));
   EXPECT_TRUE(menus.zoom_open());
-  (void)a.w().areas().band_desk.key(ui::KeyEvent::named(ui::KeyName::Enter));
+  (void)a.w().areas().panel_controller.key(ui::KeyEvent::named(ui::KeyName::Enter));
   EXPECT_FALSE(menus.open()) << "a chosen entry closes the menu";
   Testing::open_model_menu(a.w());
   EXPECT_TRUE(menus.model_open());
@@ -1227,9 +1227,9 @@ struct SkillWindow {
     open_listed_scene(w().context().session, page.scenes.front());
     Testing::set_window(w(), 1280, 800, 1.0, true);
     w().areas().agent_pump.show_agent_skills(std::move(skills));
-    EXPECT_EQ(reply_text(w().areas().control_road.control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
-    w().areas().agent_desk.set_omnibar_focus(true);
-    w().areas().band_desk.sync();
+    EXPECT_EQ(reply_text(w().areas().request_dispatcher.control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
+    w().areas().agent_state.set_omnibar_focus(true);
+    w().areas().panel_controller.sync();
   }
   EditorWindow& w() { return *page.window; }
   [[nodiscard]] const AgentMenus& menus() { return Testing::bands(w()).agent_menus(); }
@@ -1237,17 +1237,17 @@ struct SkillWindow {
   void key(shell::LogicalKey key, std::optional<std::string> text = std::nullopt) {
     w().route_window_input(shell::events::KeyboardInput{key, text, true, false, 0});
     w().route_window_input(shell::events::KeyboardInput{key, text, false, false, 0});
-    w().areas().band_desk.sync();
+    w().areas().panel_controller.sync();
   }
   void type(const std::string& text) {
     for (char c : text) key(std::string(1, c), std::string(1, c));
   }
   // A click in window points.
   void click(float x, float y) {
-    (void)w().areas().band_desk.pointer(ui::PointerEvent::move(x, y));
-    (void)w().areas().band_desk.pointer(ui::PointerEvent::press(x, y));
-    (void)w().areas().band_desk.pointer(ui::PointerEvent::release(x, y));
-    w().areas().band_desk.sync();
+    (void)w().areas().panel_controller.pointer(ui::PointerEvent::move(x, y));
+    (void)w().areas().panel_controller.pointer(ui::PointerEvent::press(x, y));
+    (void)w().areas().panel_controller.pointer(ui::PointerEvent::release(x, y));
+    w().areas().panel_controller.sync();
   }
   // The middle of skill row `i` as the open menu lays it out.
   [[nodiscard]] std::pair<float, float> row(std::size_t i) {
@@ -1274,8 +1274,8 @@ TEST(SkillMenuHost, ASlashOpensTwentySkillsAboveTheStripAndArrowsPageThroughThem
   SkillWindow a(numbered_skills(20));
   a.type("/");
   ASSERT_TRUE(a.menus().skill_open());
-  EXPECT_TRUE(a.w().areas().agent_desk.composer().omnibar_focus) << "the prompt keeps its focus";
-  EXPECT_EQ(a.w().areas().agent_desk.composer().omnibar_text, "/");
+  EXPECT_TRUE(a.w().areas().agent_state.composer().omnibar_focus) << "the prompt keeps its focus";
+  EXPECT_EQ(a.w().areas().agent_state.composer().omnibar_text, "/");
   // The strip's top is 728 in this window, its left 420: eight rows of 32,
   // 8 above it, the names in line with the prompt's text.
   EXPECT_EQ(*a.menus().skill_rect(), (ui::Rect{456.0F, 728.0F - 8.0F - 256.0F, 160.0F, 256.0F}));
@@ -1297,14 +1297,14 @@ TEST(SkillMenuHost, ASlashOpensTwentySkillsAboveTheStripAndArrowsPageThroughThem
   EXPECT_EQ(a.menus().skill_menu.surface.focused, ui::role_id("skills/row/8"));
   a.key(shell::NamedKey::enter);
   EXPECT_FALSE(a.menus().open());
-  EXPECT_TRUE(a.w().areas().agent_desk.prompt_queue().empty());
+  EXPECT_TRUE(a.w().areas().agent_state.prompt_queue().empty());
   EXPECT_EQ(a.w().bands().agent_ui().selected_skill, (ChosenSkill{"skill-8", "Skill 8"}));
-  EXPECT_EQ(a.w().areas().agent_desk.composer().omnibar_text, "") << "the slash that opened the menu is gone";
-  EXPECT_TRUE(a.w().areas().agent_desk.composer().omnibar_focus);
+  EXPECT_EQ(a.w().areas().agent_state.composer().omnibar_text, "") << "the slash that opened the menu is gone";
+  EXPECT_TRUE(a.w().areas().agent_state.composer().omnibar_focus);
 
   // Typing goes on in the prompt; a slash later in the text opens nothing.
   a.type("a/b");
-  EXPECT_EQ(a.w().areas().agent_desk.composer().omnibar_text, "a/b");
+  EXPECT_EQ(a.w().areas().agent_state.composer().omnibar_text, "a/b");
   EXPECT_FALSE(a.menus().open());
 }
 
@@ -1318,7 +1318,7 @@ TEST(SkillMenuHost, UnreadableSkillsAndIdsNoPromptCanCarryCannotBeChosen) {
   a.key(shell::NamedKey::home);
   a.type("/");
   ASSERT_TRUE(a.menus().skill_open());
-  EXPECT_EQ(a.w().areas().agent_desk.composer().omnibar_text, "/go");
+  EXPECT_EQ(a.w().areas().agent_state.composer().omnibar_text, "/go");
   for (std::size_t dim : {1U, 2U}) {
     SCOPED_TRACE(dim);
     const domain::Node* row =
@@ -1331,14 +1331,14 @@ TEST(SkillMenuHost, UnreadableSkillsAndIdsNoPromptCanCarryCannotBeChosen) {
     EXPECT_FALSE(a.w().bands().agent_ui().selected_skill.has_value());
   }
   // The window chooses only a readable row of that exact id.
-  a.w().areas().band_desk.apply_intents({ui::Intent::ChooseSkill{"skill-1"}});
-  a.w().areas().band_desk.apply_intents({ui::Intent::ChooseSkill{"skill"}});
+  a.w().areas().panel_controller.apply_intents({ui::Intent::ChooseSkill{"skill-1"}});
+  a.w().areas().panel_controller.apply_intents({ui::Intent::ChooseSkill{"skill"}});
   EXPECT_TRUE(a.menus().skill_open());
   const auto [x, y] = a.row(3);
   a.click(x, y);
   EXPECT_FALSE(a.menus().open());
   EXPECT_EQ(a.w().bands().agent_ui().selected_skill, (ChosenSkill{"skill-3", "Skill 3"}));
-  EXPECT_EQ(a.w().areas().agent_desk.composer().omnibar_text, "go");
+  EXPECT_EQ(a.w().areas().agent_state.composer().omnibar_text, "go");
 }
 
 TEST(SkillMenuHost, EscapeAndAPressOutsideCloseItAndNoSkillsOpenNothing) {
@@ -1348,21 +1348,21 @@ TEST(SkillMenuHost, EscapeAndAPressOutsideCloseItAndNoSkillsOpenNothing) {
   EXPECT_EQ(a.menus().skill_rect()->height, 96.0F);
   a.key(shell::NamedKey::escape);
   EXPECT_FALSE(a.menus().open());
-  EXPECT_TRUE(a.w().areas().agent_desk.composer().omnibar_focus) << "Escape only closed the menu";
-  EXPECT_EQ(a.w().areas().agent_desk.composer().omnibar_text, "/");
+  EXPECT_TRUE(a.w().areas().agent_state.composer().omnibar_focus) << "Escape only closed the menu";
+  EXPECT_EQ(a.w().areas().agent_state.composer().omnibar_text, "/");
 
   a.key(shell::NamedKey::backspace);
   a.type("/");
   ASSERT_TRUE(a.menus().skill_open());
-  EXPECT_TRUE(a.w().areas().band_desk.pointer(ui::PointerEvent::press(200.0F, 200.0F)));
+  EXPECT_TRUE(a.w().areas().panel_controller.pointer(ui::PointerEvent::press(200.0F, 200.0F)));
   EXPECT_FALSE(a.menus().open());
-  EXPECT_TRUE(a.w().areas().band_desk.pointer(ui::PointerEvent::release(200.0F, 200.0F))) << "its release is swallowed";
+  EXPECT_TRUE(a.w().areas().panel_controller.pointer(ui::PointerEvent::release(200.0F, 200.0F))) << "its release is swallowed";
   EXPECT_FALSE(a.w().bands().agent_ui().selected_skill.has_value());
 
   SkillWindow none({});
   none.type("/");
   EXPECT_FALSE(none.menus().open());
-  EXPECT_EQ(none.w().areas().agent_desk.composer().omnibar_text, "/");
+  EXPECT_EQ(none.w().areas().agent_state.composer().omnibar_text, "/");
 }
 
 TEST(SkillMenuHost, TheChosenSkillShowsAsAChipAndGoesOutWithTheNextPrompt) {
@@ -1389,12 +1389,12 @@ TEST(SkillMenuHost, TheChosenSkillShowsAsAChipAndGoesOutWithTheNextPrompt) {
   const auto [x2, y2] = a.row(0);
   a.click(x2, y2);
   a.type("make it blue");
-  EXPECT_EQ(reply_text(a.w().areas().control_road.control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
+  EXPECT_EQ(reply_text(a.w().areas().request_dispatcher.control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
   // Return's road in the event loop.
   a.w().areas().agent_pump.send_agent_prompt();
-  ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
+  ASSERT_EQ(a.w().areas().agent_state.prompt_queue().size(), 1U);
   EXPECT_FALSE(a.w().bands().agent_ui().selected_skill.has_value()) << "a send clears the chip";
-  const protocol::Reply reply = a.w().areas().control_road.control(protocol::Request{protocol::Request::AgentPoll{"codex", true}});
+  const protocol::Reply reply = a.w().areas().request_dispatcher.control(protocol::Request{protocol::Request::AgentPoll{"codex", true}});
   const auto* prompt = std::get_if<protocol::Reply::AgentPrompt>(&reply.value);
   ASSERT_NE(prompt, nullptr) << reply_text(reply);
   EXPECT_EQ(prompt->prompt, "make it blue");
@@ -1409,13 +1409,13 @@ TEST(SkillMenuHost, TheSkillRowsAreTheBackEndsAndAnotherDocumentDropsTheChosenSk
       std::pair{a.w().context().session.document().id().uuid(), a.w().context().session.project_id()};
   Testing::models_result(a.w(), std::move(result));
   EXPECT_EQ(a.w().bands().agent_ui().skills, numbered_skills(2));
-  a.w().areas().band_desk.apply_intents({ui::Intent::ChooseSkill{"skill-0"}});
+  a.w().areas().panel_controller.apply_intents({ui::Intent::ChooseSkill{"skill-0"}});
   ASSERT_TRUE(a.w().bands().agent_ui().selected_skill.has_value());
   // The menus follow this document: a sync keeps the skill.
-  a.w().areas().band_desk.sync();
+  a.w().areas().panel_controller.sync();
   ASSERT_TRUE(a.w().bands().agent_ui().selected_skill.has_value());
   ASSERT_TRUE(a.w().areas().document_changes.replace_document(domain::Document::untitled(), std::nullopt, nullptr));
-  a.w().areas().band_desk.sync();
+  a.w().areas().panel_controller.sync();
   EXPECT_FALSE(a.w().bands().agent_ui().selected_skill.has_value());
 }
 

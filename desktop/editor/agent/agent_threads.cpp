@@ -12,13 +12,13 @@
 namespace florn::renderer::window {
 
 void AgentPump::sync_agent_threads() {
-  desk_.take_thread_list(context_.session.document(), [this](CommentThreadWrite write) {
+  agent_state_.take_thread_list(context_.session.document(), [this](CommentThreadWrite write) {
     return context_.session
         .put_comment_thread(write.scene, write.note, std::move(write.thread), DocumentSession::ThreadWrite::Rekey)
         .has_value();
   });
-  desk_.refresh_model_menu();
-  desk_.rebuild_thread_list();
+  agent_state_.refresh_model_menu();
+  agent_state_.rebuild_thread_list();
   threads_.mirror_turns_to_comments();
 }
 
@@ -26,7 +26,7 @@ BackendRequestIds AgentPump::backend_request_ids() const {
   return BackendRequestIds{context_.session.document().id().uuid(), context_.session.project_id()};
 }
 
-const AgentUi& AgentPump::desk_agent_ui() const { return bands_.agent_ui(); }
+const AgentUi& AgentPump::panels_agent_ui() const { return bands_.agent_ui(); }
 void AgentPump::show_agent_models(std::vector<protocol::AgentModel> models) {
   bands_.show_agent_models(std::move(models));
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "domain/document/document.hpp"
-#include "editor/panels/agent_desk_state.hpp"
+#include "editor/panels/agent_shared_state.hpp"
 
 namespace florn::renderer::window {
 

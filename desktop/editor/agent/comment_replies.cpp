@@ -15,13 +15,13 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/note.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/agent/agent_pump.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/documents/selection_road.hpp"
+#include "editor/documents/selection_changes.hpp"
 #include "editor/documents/selection_entry.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 
 namespace florn::renderer::window {
 
@@ -74,7 +74,7 @@ void CommentThreads::open_comment(const domain::NodeId& comment, bool scroll_int
   }
   replies_.target = comment;
   replies_.focused = true;
-  desk_.set_omnibar_focus(false);
+  agent_state_.set_omnibar_focus(false);
   reload_agent_threads();
 }
 
@@ -135,8 +135,8 @@ void CommentThreads::send_comment_reply() {
   auto selected = std::ranges::find_if(ui.models, &protocol::AgentModel::selected);
   const bool running = std::ranges::any_of(
       ui.turns, [](const AgentTurnRecord& r) { return r.status.kind == TurnStatus::Kind::Running; });
-  if (!desk_.composer().connected || selected == ui.models.end() || !selected->available ||
-      !desk_.prompt_queue().empty() || running) {
+  if (!agent_state_.composer().connected || selected == ui.models.end() || !selected->available ||
+      !agent_state_.prompt_queue().empty() || running) {
     return;
   }
   // 2. and 3.
@@ -149,8 +149,8 @@ void CommentThreads::send_comment_reply() {
   const domain::Note* note = comment_of(context_.session.document().scene(scene_id), comment);
   if (note == nullptr) return;
   // 4.
-  if (desk_.turn_counter() == std::numeric_limits<std::uint64_t>::max()) return;
-  const std::uint64_t turn = desk_.turn_counter() + 1;
+  if (agent_state_.turn_counter() == std::numeric_limits<std::uint64_t>::max()) return;
+  const std::uint64_t turn = agent_state_.turn_counter() + 1;
   const std::string text(base::trim_white_space(typed));
   replies_.field.begin("");
   // 5.
@@ -168,12 +168,12 @@ void CommentThreads::send_comment_reply() {
   document_.document_changed(*written);
   // 7. and 8.
   std::optional<PendingThreadBinding> pending;
-  if (!desk_.panel() || !desk_.panel()->selected_native) {
+  if (!agent_state_.panel() || !agent_state_.panel()->selected_native) {
     pending.emplace(PendingThreadBinding{text, {}});
     for (const AgentTurnRecord& record : ui.turns) pending->known.insert(record.id);
   }
-  desk_.bind_reply_thread(id, AgentThreadBinding{selected->name, scene_id, comment, time}, std::move(pending));
-  desk_.count_turn(turn);
+  agent_state_.bind_reply_thread(id, AgentThreadBinding{selected->name, scene_id, comment, time}, std::move(pending));
+  agent_state_.count_turn(turn);
   // 9.
   QueuedPrompt queued;
   queued.prompt = text;
@@ -182,10 +182,10 @@ void CommentThreads::send_comment_reply() {
   queued.project = context_.session.project_version();
   queued.thread_reply = true;
   queued.thread_target = std::pair{scene_id, comment};
-  desk_.queue_prompt(std::move(queued));
+  agent_state_.queue_prompt(std::move(queued));
   // 10.
-  desk_.set_thread_open(true);
-  desk_.set_composer_label(ComposerLabels::Running);
+  agent_state_.set_thread_open(true);
+  agent_state_.set_composer_label(ComposerLabels::Running);
   context_.redraw.request_redraw();
 }
 
@@ -198,14 +198,14 @@ void CommentThreads::reload_agent_threads() {
     replies_.target.reset();
     replies_.focused = false;
     replies_.field.begin("");
-    desk_.forget_reply_threads();
+    agent_state_.forget_reply_threads();
     std::vector<AgentTurnRecord> listed = list_agent_threads(context_.session.document());
     for (const AgentTurnRecord& record : listed) {
       if (const auto number = native_turn_number(record.id)) {
-        desk_.count_turn(*number);
+        agent_state_.count_turn(*number);
       }
     }
-    if (!desk_.panel()) bands_.show_agent_turns(std::move(listed));
+    if (!agent_state_.panel()) bands_.show_agent_turns(std::move(listed));
   }
   // 2.
   if (replies_.target) {

@@ -78,17 +78,17 @@ TEST(CommentReplies, AnOversizedReplyOrOneWhileAPromptWaitsStaysInTheField) {
   a.w().areas().comment_threads.write_reply(oversized);
   a.w().areas().comment_threads.send_comment_reply();
   EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), oversized);
-  EXPECT_TRUE(a.w().areas().agent_desk.prompt_queue().empty());
+  EXPECT_TRUE(a.w().areas().agent_state.prompt_queue().empty());
   EXPECT_TRUE(note_of(a, comment).thread.empty());
 
   // 4096 bytes go; the next reply waits behind the queued run.
   a.w().areas().comment_threads.write_reply(std::string(4096, 'y'));
   a.w().areas().comment_threads.send_comment_reply();
-  ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
+  ASSERT_EQ(a.w().areas().agent_state.prompt_queue().size(), 1U);
   a.w().areas().comment_threads.write_reply("again");
   a.w().areas().comment_threads.send_comment_reply();
   EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "again");
-  EXPECT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
+  EXPECT_EQ(a.w().areas().agent_state.prompt_queue().size(), 1U);
   // The agent's answer to the first reply may be there; "again" is not.
   EXPECT_EQ(std::ranges::count(note_of(a, comment).thread, std::string("person"), &domain::CommentMessage::author), 1);
 }
@@ -116,7 +116,7 @@ TEST(CommentReplies, AReplyIsSignedByThePersonAndCarriesTheCommentsNodeAsContext
     const domain::NodeId comment =
         comment_at(a, 3, {5, 5}, c.attached ? std::optional(hero_id) : std::nullopt);
     sync(a);
-    a.w().areas().agent_desk.count_turn(6);
+    a.w().areas().agent_state.count_turn(6);
     a.w().areas().comment_threads.open_comment(comment, false);
     if (c.target_removed) {
       ASSERT_TRUE(scene.remove(hero_id));
@@ -130,14 +130,14 @@ TEST(CommentReplies, AReplyIsSignedByThePersonAndCarriesTheCommentsNodeAsContext
     EXPECT_EQ(thread[0].turn, "native-7");
     EXPECT_TRUE(std::regex_match(thread[0].time, std::regex("([01][0-9]|2[0-3]):[0-5][0-9] UTC"))) << thread[0].time;
     EXPECT_TRUE(thread[0].activity.empty());
-    ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
-    const QueuedPrompt& queued = a.w().areas().agent_desk.prompt_queue()[0];
+    ASSERT_EQ(a.w().areas().agent_state.prompt_queue().size(), 1U);
+    const QueuedPrompt& queued = a.w().areas().agent_state.prompt_queue()[0];
     EXPECT_EQ(queued.turn, 7U);
     ASSERT_TRUE(queued.context);
     EXPECT_EQ(queued.context->scene, a.page.scenes.front());
     EXPECT_EQ(queued.context->nodes, c.nodes(hero_id));
     EXPECT_EQ(queued.thread_target, (std::pair{a.page.scenes.front(), comment}));
-    EXPECT_TRUE(a.w().areas().agent_desk.composer().thread_open);
+    EXPECT_TRUE(a.w().areas().agent_state.composer().thread_open);
   }
 }
 
@@ -163,13 +163,13 @@ TEST(CommentReplies, AnOutsideAgentsTurnTakesTheReplyWhenItsTitleIsThePromptAlon
     const domain::NodeId comment = comment_at(a, 1, {10, 10});
     sync(a);
     // The outside agent's model is the chosen one.
-    AgentPanel panel = *a.w().areas().agent_desk.take_panel();
+    AgentPanel panel = *a.w().areas().agent_state.take_panel();
     panel.selected_native.reset();
-    a.w().areas().agent_desk.put_panel(std::move(panel));
+    a.w().areas().agent_state.put_panel(std::move(panel));
     auto models = Testing::ui(a.w()).models;
     models.push_back(protocol::AgentModel{"codex", "m", "M", "", true, true});
     a.w().areas().agent_pump.show_agent_models(std::move(models));
-    EXPECT_FALSE(a.w().areas().agent_desk.refresh_model_menu());
+    EXPECT_FALSE(a.w().areas().agent_state.refresh_model_menu());
     a.w().areas().comment_threads.open_comment(comment, false);
     a.w().areas().comment_threads.write_reply("Make it bigger");
     a.w().areas().comment_threads.send_comment_reply();
@@ -356,7 +356,7 @@ TEST(CommentPins, TheSendButtonSendsTheReplyOrStopsTheRunningTurn) {
     EXPECT_TRUE(press(a, 410, 210));
     a.w().areas().comment_threads.write_reply("Tighten the spacing");
     EXPECT_TRUE(press(a, send_button(a).x, send_button(a).y));
-    ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
+    ASSERT_EQ(a.w().areas().agent_state.prompt_queue().size(), 1U);
     EXPECT_EQ(note_of(a, comment).thread.at(0).text, "Tighten the spacing");
   }
   // While a prompt's turn runs the same button stops it and sends nothing.
@@ -392,8 +392,8 @@ TEST(CommentPins, ReturnSendsEscapeDropsAnEmptyNewCommentAndTypingEditsTheReply)
   key(a, shell::NamedKey::backspace);
   EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "re ");
   key(a, shell::NamedKey::enter);
-  ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
-  EXPECT_EQ(a.w().areas().agent_desk.prompt_queue()[0].prompt, "re");
+  ASSERT_EQ(a.w().areas().agent_state.prompt_queue().size(), 1U);
+  EXPECT_EQ(a.w().areas().agent_state.prompt_queue()[0].prompt, "re");
 
   // Escape closes; an empty comment nobody wrote in goes with it.
   const domain::NodeId fresh = comment_at(a, 2, {600, 200});
@@ -425,7 +425,7 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   };
   AgentWindow a;
   lay_out(a);
-  a.w().areas().band_desk.sync();
+  a.w().areas().panel_controller.sync();
   auto clipboard = std::make_shared<widgets::testing::MemoryClipboard>();
   a.w().areas().widgets.set_clipboard(clipboard);
   const domain::NodeId comment = comment_at(a, 1, {400, 200});
@@ -473,7 +473,7 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
     EXPECT_EQ(a.w().areas().widgets.panel_context_menu(), press.field);
     EXPECT_EQ(a.w().bands().floating_open(), press.field);
     EXPECT_EQ(a.w().areas().widgets.text_focus() == TextFocus::AgentThread, press.field);
-    a.w().areas().band_desk.close_floating();
+    a.w().areas().panel_controller.close_floating();
   }
 
   // Paste from the menu, then the whole text copied and cut from it.

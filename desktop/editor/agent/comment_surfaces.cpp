@@ -19,11 +19,11 @@
 #include "editor/agent/reply_caret.hpp"
 #include "editor/panels/agent_menus.hpp"
 #include "editor/agent/comment_rows.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/agent/agent_pump.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/panels/field_keys.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
@@ -109,7 +109,7 @@ void CommentThreads::rebuild_comments_widget() {
   const ui::Rect area = comment_canvas_area();
   ui::CommentsInputs in;
   if (scene != nullptr) {
-    const auto turn_state = [this](std::string_view turn) { return desk_.turn_state(turn); };
+    const auto turn_state = [this](std::string_view turn) { return agent_state_.turn_state(turn); };
     for (const auto& entry : scene->nodes()) {
       const domain::Node* node = &*entry.node;
       const domain::Note* note = listed_comment_note(*node);
@@ -151,10 +151,10 @@ void CommentThreads::rebuild_comments_widget() {
   in.viewport_width = area.width;
   in.viewport_height = area.height;
   const auto selected = std::ranges::find_if(agent_ui.models, &protocol::AgentModel::selected);
-  if (desk_.composer().connected && (selected == agent_ui.models.end() || selected->available)) {
+  if (agent_state_.composer().connected && (selected == agent_ui.models.end() || selected->available)) {
     in.model_name = selected != agent_ui.models.end() ? selected->name : "Agent";
   }
-  in.running = !desk_.prompt_queue().empty() || comments_turn_running(agent_ui);
+  in.running = !agent_state_.prompt_queue().empty() || comments_turn_running(agent_ui);
   in.dark = is_dark(palette_);
   in.list_scroll = replies_.panel_scroll;
   in.thread_scroll = replies_.popover_scroll;
@@ -237,14 +237,14 @@ bool CommentThreads::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, fl
         }
       } else if (local_y >= size.y - kCommentPopoverFooter) {
         if (local_x >= kCommentSendLeft) {
-          if (!desk_.prompt_queue().empty() || comments_turn_running(agent_ui)) {
+          if (!agent_state_.prompt_queue().empty() || comments_turn_running(agent_ui)) {
             agent_.dispatch_agent_prompt();
           } else {
             send_comment_reply();
           }
         } else {
           replies_.focused = true;
-          desk_.set_omnibar_focus(false);
+          agent_state_.set_omnibar_focus(false);
           replies_.field.place(reply_caret_index(replies_.field.text(), local_x - kCommentReplyInset), false,
                                      false);
         }
@@ -348,7 +348,7 @@ std::optional<bool> CommentThreads::comment_reply_text_context(base::Vec2 p) {
     return std::nullopt;
   }
   replies_.focused = true;
-  desk_.set_omnibar_focus(false);
+  agent_state_.set_omnibar_focus(false);
   reload_agent_threads();
   return replies_.field.can_copy();
 }

@@ -5,7 +5,7 @@
 // reply or a prompt note's text as a run for the agent, writes the agent's
 // turns and a control client's replies into the threads, places a new
 // comment with the comment tool and takes the pointer and keys meant for
-// the comments. The agent's pump it calls through the `AgentRoad` it is
+// the comments. The agent's pump it calls through the `AgentPumpActions` it is
 // handed; the tool in use, the window's size and the left panel it reads
 // from the `CommentWindowState`. Start with `open_comment` and
 // `reload_agent_threads`.
@@ -45,16 +45,16 @@ class Palette;
 
 namespace florn::renderer::window {
 
-class DocumentRoad;
+class DocumentEdits;
 
-class AgentDesk;
-class AgentRoad;
+class AgentState;
+class AgentPumpActions;
 class Bands;
 struct CommentPopover;
-class ControlDesk;
-class KeyRoad;
+class ControlConnection;
+class KeyboardFocus;
 struct Playback;
-class SelectionRoad;
+class SelectionChanges;
 
 // The comment reply and the comments widget: the comment whose reply is
 // open, its field and focus, the project the comments were last synced
@@ -85,11 +85,11 @@ class CommentThreads {
   // `pan_key` is the canvas pan's key, which typing a reply releases;
   // a comment's node is selected through `selection`; `keys` answers a
   // command key nothing here takes.
-  CommentThreads(EditorContext& context, AgentDesk& desk, Bands& bands, SelectionRoad& selection,
-                 const Playback& playback, const ControlDesk& control, PanKey& pan_key, AgentRoad& agent,
-                 KeyRoad& keys, DocumentRoad& document, CommentWindowState window, const ui::Palette& palette)
+  CommentThreads(EditorContext& context, AgentState& desk, Bands& bands, SelectionChanges& selection,
+                 const Playback& playback, const ControlConnection& control, PanKey& pan_key, AgentPumpActions& agent,
+                 KeyboardFocus& keys, DocumentEdits& document, CommentWindowState window, const ui::Palette& palette)
       : context_(context),
-        desk_(desk),
+        agent_state_(desk),
         bands_(bands),
         selection_(selection),
         playback_(playback),
@@ -196,15 +196,15 @@ class CommentThreads {
   void install_comment_popover();
 
   EditorContext& context_;
-  AgentDesk& desk_;
+  AgentState& agent_state_;
   Bands& bands_;
-  SelectionRoad& selection_;
+  SelectionChanges& selection_;
   const Playback& playback_;
-  const ControlDesk& control_;
+  const ControlConnection& control_;
   PanKey& pan_key_;
-  AgentRoad& agent_;
-  KeyRoad& keys_;
-  DocumentRoad& document_;
+  AgentPumpActions& agent_;
+  KeyboardFocus& keys_;
+  DocumentEdits& document_;
   CommentWindowState window_;
   const ui::Palette& palette_;
   CommentReplies replies_;

@@ -1,5 +1,5 @@
-// The comments without a window: a document session over one 2D scene, the
-// agent desk, the bands and a host that applies commands to the session and
+// The comments without a window: a document session over one 2D scene,
+// `AgentState`, the bands and a host that applies commands to the session and
 // counts what else it is asked.
 
 #include "editor/testing/session_testing.hpp"
@@ -13,15 +13,15 @@
 
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/note.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/agent/agent_pump.hpp"
 #include "editor/panels/bands_host.hpp"
-#include "editor/control/control_desk.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/control/control_connection.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/playback_stubs.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "ui/palette.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
@@ -31,13 +31,13 @@ namespace FLORN_UNIT {
 namespace fx = scene_draw::testing;
 using protocol::Reply;
 
-class DeskHost final : public AgentDeskHost {
+class DeskHost final : public AgentStateHost {
  public:
   [[nodiscard]] Instant window_now() const override { return std::chrono::steady_clock::now(); }
   [[nodiscard]] BackendRequestIds backend_request_ids() const override { return {}; }
   [[nodiscard]] std::string first_recent_project_path() const override { return {}; }
   [[nodiscard]] std::function<void()> loop_wake() const override { return {}; }
-  [[nodiscard]] const AgentUi& desk_agent_ui() const override { return ui; }
+  [[nodiscard]] const AgentUi& panels_agent_ui() const override { return ui; }
   void show_agent_models(std::vector<protocol::AgentModel> models) override { ui.models = std::move(models); }
   void show_model_menu_rows(std::vector<ui::model_menu::ModelMenuRow> rows) override { ui.menu.rows = std::move(rows); }
   void sync_agent_turns(const std::vector<const AgentTurnRecord*>& turns) override { sync_turns(ui.turns, turns); }
@@ -62,7 +62,7 @@ class Control final : public ControlHost {
 };
 
 // The agent's pump, idle.
-class Road final : public AgentRoad {
+class Road final : public AgentPumpActions {
  public:
   void pump_agent() override {}
   void poll_agent(Instant) override {}
@@ -71,7 +71,7 @@ class Road final : public AgentRoad {
 
 // The window as the comments see it: a 1280 × 800 window with the left
 // panel, commands applied to the session as undo steps.
-class Host final : public KeyRoad, public SelectionRoadStub, public DocumentRoadStub {
+class Host final : public KeyboardFocus, public SelectionChangesStub, public DocumentEditsStub {
  public:
   explicit Host(DocumentSession& session) : session_(session) {}
   void set_selection(std::vector<domain::NodeId> nodes) override { session_.put_selection(std::move(nodes)); }
@@ -126,11 +126,11 @@ struct Comments {
   domain::NodeId frame;
   ContextFixture parts;
   DeskHost desk_host;
-  AgentDesk desk{desk_host};
+  AgentState desk{desk_host};
   Bands bands;
   Playback playback;
   Control control_host;
-  ControlDesk control{control_host};
+  ControlConnection control{control_host};
   bool space_held = true;
   PanKeyFlag pan_key{space_held};
   Road road;

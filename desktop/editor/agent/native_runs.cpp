@@ -41,20 +41,20 @@ bool routes_to_codex(const QueuedPrompt& prompt) { return prompt.run && prompt.r
 bool AgentPump::update_composer(AgentPanel& panel) {
   // 1.
   const bool connected = panel.port->is_connected();
-  const bool changed = connected != desk_.composer().connected;
-  desk_.set_composer_connected(connected);
+  const bool changed = connected != agent_state_.composer().connected;
+  agent_state_.set_composer_connected(connected);
   // 2.
-  if (std::ranges::any_of(desk_.prompt_queue(), routes_to_codex)) {
-    desk_.set_composer_liveness(panel.composer_deadline);
+  if (std::ranges::any_of(agent_state_.prompt_queue(), routes_to_codex)) {
+    agent_state_.set_composer_liveness(panel.composer_deadline);
   } else {
-    desk_.set_composer_liveness(std::nullopt);
+    agent_state_.set_composer_liveness(std::nullopt);
   }
   // 3.
-  desk_.set_composer_agent("anthropic", panel.selected_native == "claude-sonnet-5-5" ? ComposerLabels::sonnet()
+  agent_state_.set_composer_agent("anthropic", panel.selected_native == "claude-sonnet-5-5" ? ComposerLabels::sonnet()
                                                                                       : ComposerLabels::opus());
   // 4.
   auto label = [&]() -> ComposerLabels::Index {
-    if (!desk_.prompt_queue().empty()) return ComposerLabels::Running;
+    if (!agent_state_.prompt_queue().empty()) return ComposerLabels::Running;
     if (panel.codex_failed) return ComposerLabels::Failed;
     if (panel.turns.empty()) return connected ? ComposerLabels::Name : ComposerLabels::Offline;
     switch (panel.turns.back().status.kind) {
@@ -69,7 +69,7 @@ bool AgentPump::update_composer(AgentPanel& panel) {
     }
     std::unreachable();
   };
-  desk_.set_composer_label(label());
+  agent_state_.set_composer_label(label());
   return changed;
 }
 
@@ -153,17 +153,17 @@ void AgentPump::start_native_runs(AgentPanel& panel) {
   // Texts are prepared once, before any run starts.
   std::map<std::uint64_t, std::string> contexts;
   std::map<std::uint64_t, std::string> threads;
-  for (const QueuedPrompt& prompt : desk_.prompt_queue()) {
+  for (const QueuedPrompt& prompt : agent_state_.prompt_queue()) {
     if (prompt.started) continue;
     contexts.emplace(prompt.turn, native_context_text(prompt));
     if (auto thread = native_thread_text(prompt)) threads.emplace(prompt.turn, std::move(*thread));
   }
-  const std::string_view effort = kNativeEffortWords[std::min<std::size_t>(desk_.effort(), kNativeEffortWords.size() - 1)];
+  const std::string_view effort = kNativeEffortWords[std::min<std::size_t>(agent_state_.effort(), kNativeEffortWords.size() - 1)];
   std::vector<std::uint64_t> failed;
-  for (std::size_t position = 0; position < desk_.prompt_queue().size(); ++position) {
-    const QueuedPrompt& prompt = desk_.prompt_queue()[position];
+  for (std::size_t position = 0; position < agent_state_.prompt_queue().size(); ++position) {
+    const QueuedPrompt& prompt = agent_state_.prompt_queue()[position];
     if (prompt.started || routes_to_codex(prompt)) continue;
-    desk_.start_queued(position);
+    agent_state_.start_queued(position);
     NativeTurn turn;
     turn.id = native_turn_id(prompt.turn);
     auto thread = threads.find(prompt.turn);
@@ -188,25 +188,25 @@ void AgentPump::start_native_runs(AgentPanel& panel) {
     panel.thread_ids.push_back(turn.id);
     panel.turns.push_back(std::move(record));
   }
-  desk_.drop_queued_if([&](const QueuedPrompt& p) { return std::ranges::find(failed, p.turn) != failed.end(); });
+  agent_state_.drop_queued_if([&](const QueuedPrompt& p) { return std::ranges::find(failed, p.turn) != failed.end(); });
 }
 
 // --------------------------------------------------------- "agentfinish"
 
 protocol::Reply AgentPump::finish_agent_run(std::uint64_t turn, bool success) {
   poll_agent(context_.clock.now());
-  auto found = std::ranges::find_if(desk_.prompt_queue(), [&](const QueuedPrompt& p) { return p.turn == turn && p.started; });
-  if (found == desk_.prompt_queue().end()) return protocol::Reply::refused("agent turn is stale");
-  const bool only = desk_.prompt_queue().size() == 1;
-  const bool clear = success && !found->thread_reply && desk_.composer().omnibar_text == found->prompt;
-  desk_.drop_queued(static_cast<std::size_t>(found - desk_.prompt_queue().begin()));
+  auto found = std::ranges::find_if(agent_state_.prompt_queue(), [&](const QueuedPrompt& p) { return p.turn == turn && p.started; });
+  if (found == agent_state_.prompt_queue().end()) return protocol::Reply::refused("agent turn is stale");
+  const bool only = agent_state_.prompt_queue().size() == 1;
+  const bool clear = success && !found->thread_reply && agent_state_.composer().omnibar_text == found->prompt;
+  agent_state_.drop_queued(static_cast<std::size_t>(found - agent_state_.prompt_queue().begin()));
   if (clear) {
     omnibar_.clear();
   }
   if (success) {
-    desk_.set_composer_label(desk_.prompt_queue().empty() ? ComposerLabels::Done : ComposerLabels::Running);
+    agent_state_.set_composer_label(agent_state_.prompt_queue().empty() ? ComposerLabels::Done : ComposerLabels::Running);
   } else {
-    desk_.set_composer_label(only ? ComposerLabels::Failed : ComposerLabels::Running);
+    agent_state_.set_composer_label(only ? ComposerLabels::Failed : ComposerLabels::Running);
   }
   request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};

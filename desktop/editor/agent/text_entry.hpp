@@ -3,8 +3,8 @@
 // canvas. `TextEntry` keeps the engine's editing session with its shaper,
 // the spans last written and where the entry began; each change is written
 // into the document as the node's new spans, consecutive changes of one
-// kind grouped into one open gesture (one undo step). `TextEntryDesk`
-// (text_entry_desk.hpp) holds the entry and takes its keys.
+// kind grouped into one open gesture (one undo step). `CanvasTextEntry`
+// (canvas_text_entry.hpp) holds the entry and takes its keys.
 
 #include <array>
 #include <cstddef>

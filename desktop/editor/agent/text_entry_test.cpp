@@ -1,4 +1,4 @@
-// Native text entry: the text entry desk without a window (agent/testing/
+// Native text entry: `CanvasTextEntry` without a window (agent/testing/
 // text_entry_fixture.hpp) typing into a text node it began on, keys editing
 // the node's spans, runs of one kind one undo step each, the input method's
 // composition, Escape or a node changed elsewhere ending it; the caret area
@@ -325,10 +325,10 @@ TEST(TextEntry, SpansFromTheSessionKeepTheBaseStyles) {
   EXPECT_EQ(one[0].text, "Hel");
 }
 
-// A client's key run on the window: the control road answers each key with
+// A client's key run on the window: `RequestDispatcher` answers each key with
 // the version it leaves, the window's idle pass closes the run after its
 // pause, and the version the client read still lets its next key in; the
-// road across the control road, the idle pass and the entry is the subject,
+// road across `RequestDispatcher`, the idle pass and the entry is the subject,
 // so it keeps the window.
 struct TwoTexts {
   TwoTexts() {
@@ -368,7 +368,7 @@ TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
   ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
   const auto ask = [&](std::string key, const protocol::ProjectVersion& version) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-    page.window->areas().control_road.handle_control_event(renderer::window::ControlEvent{
+    page.window->areas().request_dispatcher.handle_control_event(renderer::window::ControlEvent{
         protocol::RequestEnvelope{protocol::Request{C::Key{std::move(key), true}}, version}, std::move(sender),
         protocol::ControlClaim::posted()});
     auto outcome = receiver.try_recv();

@@ -11,7 +11,7 @@
 
 #include "editor/bands/agent_panel_actions.hpp"
 #include "editor/panels/agent_menus.hpp"
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/panel_controller.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/panels/agent_records.hpp"
@@ -19,19 +19,19 @@
 namespace florn::renderer::window {
 
 // An intent carried out is drawn: the desk moves the panels' stamp once the
-// handlers have run (BandDesk::apply_intents).
+// handlers have run (PanelController::apply_intents).
 
-bool BandIntents::remove_context_item(BandDesk& w, const I::RemoveContextItem& item) {
+bool BandIntents::remove_context_item(PanelController& w, const I::RemoveContextItem& item) {
   w.bands_.remove_context_node(item.node);
   return true;
 }
 
-bool BandIntents::clear_skill(BandDesk& w, const I::ClearSkill& /*clear*/) {
+bool BandIntents::clear_skill(PanelController& w, const I::ClearSkill& /*clear*/) {
   w.bands_.drop_agent_skill();
   return true;
 }
 
-bool BandIntents::choose_skill(BandDesk& w, const I::ChooseSkill& skill_pick) {
+bool BandIntents::choose_skill(PanelController& w, const I::ChooseSkill& skill_pick) {
   const AgentUi& ui = w.bands_.agent_ui();
   // Only a choosable row of exactly that id; another leaves the menu open.
   const auto row = std::ranges::find_if(ui.skills, [&](const protocol::AgentSkill& skill) {
@@ -45,24 +45,24 @@ bool BandIntents::choose_skill(BandDesk& w, const I::ChooseSkill& skill_pick) {
   return true;
 }
 
-bool BandIntents::set_parallel_count(BandDesk& w, const I::SetParallelCount& count) {
+bool BandIntents::set_parallel_count(PanelController& w, const I::SetParallelCount& count) {
   w.bands_.set_parallel_count(std::clamp<std::uint32_t>(count.count, 1, kMostParallelRuns));
   return true;
 }
 
-bool BandIntents::set_parallel_mode(BandDesk& w, const I::SetParallelMode& mode) {
+bool BandIntents::set_parallel_mode(PanelController& w, const I::SetParallelMode& mode) {
   if (mode.mode > 1) return true;
   w.bands_.set_parallel_mode(static_cast<ui::model_menu::ParallelMode>(mode.mode));
   return true;
 }
 
-bool BandIntents::set_effort(BandDesk& w, const I::SetEffort& effort) {
+bool BandIntents::set_effort(PanelController& w, const I::SetEffort& effort) {
   w.agent_.set_effort(effort.level);
   w.bands_.set_menu_effort(static_cast<ui::model_menu::Effort>(w.agent_.effort()));
   return true;
 }
 
-bool BandIntents::choose_model(BandDesk& w, const I::ChooseModel& picked) {
+bool BandIntents::choose_model(PanelController& w, const I::ChooseModel& picked) {
   const AgentUi& ui = w.bands_.agent_ui();
   // The row stands for the window's model list entry of the same index.
   if (picked.row >= ui.models.size() || !ui.models[picked.row].available) return true;
@@ -73,7 +73,7 @@ bool BandIntents::choose_model(BandDesk& w, const I::ChooseModel& picked) {
   return true;
 }
 
-bool BandIntents::choose_agent_model(BandDesk& w, const I::ChooseAgentModel& agent) {
+bool BandIntents::choose_agent_model(PanelController& w, const I::ChooseAgentModel& agent) {
   const AgentUi& ui = w.bands_.agent_ui();
   if (agent.slot < 1 || agent.slot > 3 || agent.row >= ui.menu.rows.size() || !ui.menu.rows[agent.row].available) {
     return true;
@@ -83,29 +83,29 @@ bool BandIntents::choose_agent_model(BandDesk& w, const I::ChooseAgentModel& age
   return true;
 }
 
-bool BandIntents::add_providers(BandDesk& w, const I::AddProviders& /*add*/) {
+bool BandIntents::add_providers(PanelController& w, const I::AddProviders& /*add*/) {
   (void)w.bands_.agent_menus().close();
   w.agent_.open_onboarding();
   return true;
 }
 
-bool BandIntents::count_drag(BandDesk& /*w*/, const ui::Intent& /*intent*/) {
+bool BandIntents::count_drag(PanelController& /*w*/, const ui::Intent& /*intent*/) {
   return true;
 }
 
-bool BandIntents::dismiss_thread(BandDesk& w, const I::DismissThread& dismiss) {
+bool BandIntents::dismiss_thread(PanelController& w, const I::DismissThread& dismiss) {
   // The same road as the command that closes the thread view.
   (void)command(w, I{dismiss});
   w.agent_.set_thread_keyboard(false);
   return true;
 }
 
-bool BandIntents::stop_turn(BandDesk& w, const I::StopTurn& stop) {
+bool BandIntents::stop_turn(PanelController& w, const I::StopTurn& stop) {
   w.agent_.cancel_turn(stop.turn);
   return true;
 }
 
-bool BandIntents::answer_approval(BandDesk& w, const I::AnswerApproval& answer) {
+bool BandIntents::answer_approval(PanelController& w, const I::AnswerApproval& answer) {
   if (answer.answer > 2) return true;
   const workers::ApprovalAnswer chosen = answer.answer == 0   ? workers::ApprovalAnswer::Allow
                                          : answer.answer == 1 ? workers::ApprovalAnswer::Deny

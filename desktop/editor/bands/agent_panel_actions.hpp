@@ -2,8 +2,8 @@
 // `AgentPanelActions`: what the agent panel's intents and the panels'
 // upkeep do to the agent: the prompt, the thread view and its keyboard,
 // the model menu's choices, a turn stopped, a tool approval answered, the
-// onboarding screen opened. The composition root answers it from the agent
-// desk, the omnibar, the agent menus and the onboarding screen.
+// onboarding screen opened. The composition root answers it from
+// `AgentState`, the omnibar, the agent menus and the onboarding screen.
 
 #include <cstdint>
 #include <string>

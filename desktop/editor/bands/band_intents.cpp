@@ -8,7 +8,7 @@
 // the handler writes it down:
 // - a text menu row's key (`MenuKey`) goes to the field its menu opened on
 //   and never to a command (while the welcome screen is up too:
-//   `BandDesk::apply_intents` routes it before handing the rest to the
+//   `PanelController::apply_intents` routes it before handing the rest to the
 //   screen);
 // - the Present button is looked for before the tool chevrons;
 // - a band gesture is dropped while the model menu is open;
@@ -36,7 +36,7 @@
 
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/panels/agent_menus.hpp"
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/panel_controller.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/bands/command_for.hpp"
@@ -65,13 +65,13 @@ using I = ui::Intent;
 template <typename F>
 struct PayloadOf;
 template <typename T>
-struct PayloadOf<bool (*)(BandDesk&, const T&)> {
+struct PayloadOf<bool (*)(PanelController&, const T&)> {
   using type = T;
 };
 
 // Handler `F` of one kind, called with that kind's payload.
 template <auto F>
-bool with_payload(BandDesk& desk, const ui::Intent& intent) {
+bool with_payload(PanelController& desk, const ui::Intent& intent) {
   return F(desk, *intent.get_if<typename PayloadOf<decltype(F)>::type>());
 }
 
@@ -328,7 +328,7 @@ std::span<const BandIntentRoute> band_intent_routes() { return kRoutes; }
 
 const BandIntentRoute& band_intent_route(ui::IntentCode code) { return kRoutes[static_cast<std::size_t>(code)]; }
 
-bool carry_out_band_intent(BandDesk& desk, const ui::Intent& intent) {
+bool carry_out_band_intent(PanelController& desk, const ui::Intent& intent) {
   return band_intent_route(intent.code()).handle(desk, intent);
 }
 
@@ -338,34 +338,34 @@ void log_band_refusal(std::string_view intent, std::string_view reason) {
   spdlog::warn("band intent refused intent={} reason={}", intent, reason);
 }
 
-bool BandIntents::command(BandDesk& w, const ui::Intent& intent) {
+bool BandIntents::command(PanelController& w, const ui::Intent& intent) {
   std::optional<protocol::Command> command = bands::command_for(intent);
   if (!command) return false;
   w.execute_command(std::move(*command));
   return true;
 }
 
-bool BandIntents::ignore(BandDesk& /*w*/, const ui::Intent& /*intent*/) { return true; }
+bool BandIntents::ignore(PanelController& /*w*/, const ui::Intent& /*intent*/) { return true; }
 
-void BandIntents::pass_on(BandDesk& w, const std::string& text) {
+void BandIntents::pass_on(PanelController& w, const std::string& text) {
   w.execute_command(protocol::Command{protocol::Command::Report{text}});
   w.window_.toast_refusal(text);
 }
 
 // ------------------------------------ top bar, menus and floating bands
 
-bool BandIntents::menu_key(BandDesk& w, const I::MenuKey& key) {
+bool BandIntents::menu_key(PanelController& w, const I::MenuKey& key) {
   w.route_text_menu_key(key);
   return true;
 }
 
-bool BandIntents::set_tool(BandDesk& w, const I::SetTool& tool) {
+bool BandIntents::set_tool(PanelController& w, const I::SetTool& tool) {
   // Button 1 is the image button, which asks for its panel instead.
   (void)command(w, I{tool});
   return tool.tool != 1;
 }
 
-bool BandIntents::control_activated(BandDesk& w, const I::ControlActivated& control) {
+bool BandIntents::control_activated(PanelController& w, const I::ControlActivated& control) {
   // The Present button shows the open scene in the presentation window; a
   // tool's chevron opens its list at once.
   if (control.control == ui::role_id("top-bar/present")) {
@@ -381,23 +381,23 @@ bool BandIntents::control_activated(BandDesk& w, const I::ControlActivated& cont
   return true;
 }
 
-bool BandIntents::gesture(BandDesk& w, const ui::Intent& intent) {
+bool BandIntents::gesture(PanelController& w, const ui::Intent& intent) {
   // A dragged field's gesture is dropped while the model menu is open.
   if (w.bands_.agent_menus().model_open()) return true;
   return command(w, intent);
 }
 
-bool BandIntents::open_choice_menu(BandDesk& w, const I::OpenChoiceMenu& menu) {
+bool BandIntents::open_choice_menu(PanelController& w, const I::OpenChoiceMenu& menu) {
   open_menu(w.bands_, menu.options, menu.field);
   return true;
 }
 
-bool BandIntents::show_context_menu(BandDesk& w, const I::ShowContextMenu& menu) {
+bool BandIntents::show_context_menu(PanelController& w, const I::ShowContextMenu& menu) {
   open_menu(w.bands_, menu.items, menu.anchor);
   return true;
 }
 
-bool BandIntents::close_menu(BandDesk& w, const I::CloseMenu& /*close*/) {
+bool BandIntents::close_menu(PanelController& w, const I::CloseMenu& /*close*/) {
   // An open agent menu is the one closed.
   if (w.bands_.agent_menus().open()) {
     (void)w.bands_.agent_menus().close();
@@ -407,19 +407,19 @@ bool BandIntents::close_menu(BandDesk& w, const I::CloseMenu& /*close*/) {
   return true;
 }
 
-bool BandIntents::context_action(BandDesk& w, const I::ContextAction& row) {
+bool BandIntents::context_action(PanelController& w, const I::ContextAction& row) {
   w.menus_.choose_context_action(row.context, row.action);
   return true;
 }
 
-bool BandIntents::prototype_popup(BandDesk& w, const ui::Intent& intent) {
+bool BandIntents::prototype_popup(PanelController& w, const ui::Intent& intent) {
   std::optional<std::pair<ui::PrototypePopup, ui::NodeId>> popup = prototype_popup_of(intent, w.recent_devices_);
   if (!popup) return false;
   w.bands_.open_prototype_popup(std::move(popup->first), inspector_anchor(w.bands_, popup->second));
   return true;
 }
 
-bool BandIntents::set_mode(BandDesk& w, const I::SetMode& mode) {
+bool BandIntents::set_mode(PanelController& w, const I::SetMode& mode) {
   // A switch pressed under another inspector view is stale. Prototype only
   // changes what the inspector shows; Design also ends a playback.
   const auto key = std::get<protocol::Event::PrototypeMode>(w.inspector_key().value);
@@ -431,57 +431,57 @@ bool BandIntents::set_mode(BandDesk& w, const I::SetMode& mode) {
   return true;
 }
 
-bool BandIntents::bands_field(BandDesk& w, const ui::Intent& intent) {
+bool BandIntents::bands_field(PanelController& w, const ui::Intent& intent) {
   return w.bands_.take_host_intent(intent);
 }
 
 // --------------------------------- project menu and scene navigation
 
-bool BandIntents::open_project_menu(BandDesk& w, const I::OpenProjectMenu& /*open*/) {
+bool BandIntents::open_project_menu(PanelController& w, const I::OpenProjectMenu& /*open*/) {
   w.menus_.open_project_menu();
   return true;
 }
 
-bool BandIntents::new_project(BandDesk& w, const I::NewProject& /*entry*/) {
+bool BandIntents::new_project(PanelController& w, const I::NewProject& /*entry*/) {
   w.menus_.project_menu_entry(ProjectMenu::Entry::New);
   return true;
 }
 
-bool BandIntents::open_project(BandDesk& w, const I::OpenProject& /*entry*/) {
+bool BandIntents::open_project(PanelController& w, const I::OpenProject& /*entry*/) {
   w.menus_.project_menu_entry(ProjectMenu::Entry::Open);
   return true;
 }
 
-bool BandIntents::save_project(BandDesk& w, const I::SaveProject& /*entry*/) {
+bool BandIntents::save_project(PanelController& w, const I::SaveProject& /*entry*/) {
   w.menus_.project_menu_entry(ProjectMenu::Entry::Save);
   return true;
 }
 
-bool BandIntents::open_recent(BandDesk& w, const I::OpenRecent& entry) {
+bool BandIntents::open_recent(PanelController& w, const I::OpenRecent& entry) {
   w.menus_.project_menu_entry(ProjectMenu::Entry::Recent, entry.index);
   return true;
 }
 
-bool BandIntents::scene_back(BandDesk& w, const I::OpenBreadcrumbParent& /*back*/) {
+bool BandIntents::scene_back(PanelController& w, const I::OpenBreadcrumbParent& /*back*/) {
   w.menus_.scene_back();
   return true;
 }
 
-bool BandIntents::open_main_component(BandDesk& w, const I::OpenMainComponent& /*open*/) {
+bool BandIntents::open_main_component(PanelController& w, const I::OpenMainComponent& /*open*/) {
   if (w.session_.selection().size() == 1) (void)w.menus_.enter_scene_instance(w.session_.selection().front());
   return true;
 }
 
 // ------------------------------ libraries, components and the left panel
 
-bool BandIntents::place_component(BandDesk& w, const I::PlaceComponent& place) {
+bool BandIntents::place_component(PanelController& w, const I::PlaceComponent& place) {
   if (auto placed = w.component_drag_.create_scene_instance(place.index, std::nullopt); !placed) {
     log_band_refusal(ui::intent_name(ui::IntentCode::PlaceComponent), placed.error());
   }
   return true;
 }
 
-bool BandIntents::attach_library(BandDesk& w, const I::AttachLibrary& attach) {
+bool BandIntents::attach_library(PanelController& w, const I::AttachLibrary& attach) {
   if (attach.index != 0 || icon_set_attached(w.session_.document())) {
     spdlog::warn("no library at available index intent={}", ui::intent_name(ui::IntentCode::AttachLibrary));
     return true;
@@ -493,7 +493,7 @@ bool BandIntents::attach_library(BandDesk& w, const I::AttachLibrary& attach) {
   return true;
 }
 
-bool BandIntents::detach_library(BandDesk& w, const I::DetachLibrary& detach) {
+bool BandIntents::detach_library(PanelController& w, const I::DetachLibrary& detach) {
   if (detach.index >= w.session_.document().libraries().size()) {
     spdlog::warn("no library at attached index intent={}", ui::intent_name(ui::IntentCode::DetachLibrary));
     return true;
@@ -505,7 +505,7 @@ bool BandIntents::detach_library(BandDesk& w, const I::DetachLibrary& detach) {
   return true;
 }
 
-bool BandIntents::open_attach_library(BandDesk& w, const I::OpenAttachLibrary& /*open*/) {
+bool BandIntents::open_attach_library(PanelController& w, const I::OpenAttachLibrary& /*open*/) {
   // The window first, then the roots.
   const std::string_view intent = ui::intent_name(ui::IntentCode::OpenAttachLibrary);
   if (!w.window_.native_window_open()) {
@@ -526,39 +526,39 @@ bool BandIntents::open_attach_library(BandDesk& w, const I::OpenAttachLibrary& /
 }
 
 // The component section's rows, under the instance's view.
-bool BandIntents::swap_component(BandDesk& w, const I::SwapComponent& swap) {
+bool BandIntents::swap_component(PanelController& w, const I::SwapComponent& swap) {
   if (swap.index < w.inspector_.main_candidates().size()) {
     w.execute_command(protocol::Command{protocol::Command::ComponentSwap{w.context_fingerprint(), swap.index}});
   }
   return true;
 }
 
-bool BandIntents::reset_override(BandDesk& w, const I::ResetOverride& reset) {
+bool BandIntents::reset_override(PanelController& w, const I::ResetOverride& reset) {
   w.execute_command(protocol::Command{protocol::Command::ComponentReset{w.context_fingerprint(), reset.index}});
   return true;
 }
 
-bool BandIntents::reset_all_overrides(BandDesk& w, const I::ResetAllOverrides& /*reset*/) {
+bool BandIntents::reset_all_overrides(PanelController& w, const I::ResetAllOverrides& /*reset*/) {
   w.execute_command(protocol::Command{protocol::Command::ComponentResetAll{w.context_fingerprint()}});
   return true;
 }
 
 // ------------------------------------------ layer rows and the selection
 
-std::optional<std::uint64_t> BandIntents::open_scene_row(BandDesk& w, std::uint64_t scene,
+std::optional<std::uint64_t> BandIntents::open_scene_row(PanelController& w, std::uint64_t scene,
                                                                         const domain::NodeId& node) {
   const std::optional<std::size_t> open = w.open_scene_index();
   if (!open || *open != scene) return std::nullopt;
   return w.edits_.layer_row_of(node);
 }
 
-void BandIntents::layer_command(BandDesk& w, const protocol::Command& command) {
+void BandIntents::layer_command(PanelController& w, const protocol::Command& command) {
   if (auto refused = refusal_of(w.edits_.apply_layer_command(command))) {
     log_band_refusal("LayerRow", *refused);
   }
 }
 
-bool BandIntents::select_layer(BandDesk& w, const I::SelectLayer& select) {
+bool BandIntents::select_layer(PanelController& w, const I::SelectLayer& select) {
   // A row click takes the layer commands' road: Shift or Command adds the row, or
   // lets a selected one go.
   const bool additive = (select.modifiers & 0xFFFFU) != 0;
@@ -569,28 +569,28 @@ bool BandIntents::select_layer(BandDesk& w, const I::SelectLayer& select) {
   return true;
 }
 
-bool BandIntents::rename_layer(BandDesk& w, const I::RenameLayer& rename) {
+bool BandIntents::rename_layer(PanelController& w, const I::RenameLayer& rename) {
   if (const auto row = open_scene_row(w, rename.scene, rename.node)) {
     layer_command(w, C{C::RenameLayer{w.context_fingerprint(), *row, rename.name}});
   }
   return true;
 }
 
-bool BandIntents::layer_visible(BandDesk& w, const I::SetLayerVisible& shown) {
+bool BandIntents::layer_visible(PanelController& w, const I::SetLayerVisible& shown) {
   if (const auto row = open_scene_row(w, shown.scene, shown.node)) {
     layer_command(w, C{C::LayerVisible{w.context_fingerprint(), *row, shown.visible}});
   }
   return true;
 }
 
-bool BandIntents::layer_locked(BandDesk& w, const I::SetLayerLocked& lock) {
+bool BandIntents::layer_locked(PanelController& w, const I::SetLayerLocked& lock) {
   if (const auto row = open_scene_row(w, lock.scene, lock.node)) {
     layer_command(w, C{C::LayerLocked{w.context_fingerprint(), *row, lock.locked}});
   }
   return true;
 }
 
-bool BandIntents::expand_layer(BandDesk& w, const I::ExpandLayer& expand) {
+bool BandIntents::expand_layer(PanelController& w, const I::ExpandLayer& expand) {
   if (const auto row = open_scene_row(w, expand.scene, expand.node)) {
     layer_command(w, C{C::ExpandLayer{w.context_fingerprint(), *row, expand.expanded}});
   }
@@ -631,7 +631,7 @@ std::vector<domain::NodeId> dragged_layers(const DocumentSession& session, const
 
 }  // namespace
 
-bool BandIntents::move_layer(BandDesk& w, const I::MoveLayer& move) {
+bool BandIntents::move_layer(PanelController& w, const I::MoveLayer& move) {
   // The list shows the topmost layer first: dropping before a row puts the
   // layer after that row's node among its siblings; appending puts it at
   // the end of the parent's children.
@@ -664,7 +664,7 @@ bool BandIntents::move_layer(BandDesk& w, const I::MoveLayer& move) {
   return true;
 }
 
-bool BandIntents::rename_selection(BandDesk& w, const I::RenameSelection& rename) {
+bool BandIntents::rename_selection(PanelController& w, const I::RenameSelection& rename) {
   // The inspector's name field names the one selected layer.
   const std::vector<domain::NodeId> selected = w.inspector_.selection_in_open_scene();
   if (selected.size() != 1) return true;
@@ -674,7 +674,7 @@ bool BandIntents::rename_selection(BandDesk& w, const I::RenameSelection& rename
   return true;
 }
 
-bool BandIntents::flip(BandDesk& w, const I::Flip& flip) {
+bool BandIntents::flip(PanelController& w, const I::Flip& flip) {
   // Every selected node's scale negated on the axis, one undo step.
   const domain::Scene* scene = w.session_.open_scene() ? w.session_.document().scene(*w.session_.open_scene()) : nullptr;
   std::vector<protocol::Edit> edits;
@@ -687,7 +687,7 @@ bool BandIntents::flip(BandDesk& w, const I::Flip& flip) {
   return true;
 }
 
-bool BandIntents::set_mask(BandDesk& w, const I::SetMask& mask) {
+bool BandIntents::set_mask(PanelController& w, const I::SetMask& mask) {
   std::vector<protocol::Edit> edits;
   for (const domain::NodeId& id : w.session_.selection()) edits.push_back(protocol::Edit{protocol::Edit::Mask{id, mask.on}});
   if (auto refused = refusal_of(w.edits_.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}))) {
@@ -696,26 +696,26 @@ bool BandIntents::set_mask(BandDesk& w, const I::SetMask& mask) {
   return true;
 }
 
-bool BandIntents::set_proportional(BandDesk& w, const I::SetProportional& proportional) {
+bool BandIntents::set_proportional(PanelController& w, const I::SetProportional& proportional) {
   w.bands_.set_proportional(proportional.on);
   return true;
 }
 
 // ------------------- prototype intents that edit the open scene
 
-const domain::Scene* BandIntents::active_scene(BandDesk& w) {
+const domain::Scene* BandIntents::active_scene(PanelController& w) {
   const domain::Scene* scene = w.open_scene() ? w.document().scene(*w.open_scene()) : nullptr;
   if (scene == nullptr) pass_on(w, "no active scene");
   return scene;
 }
 
-bool BandIntents::layer_prototype(BandDesk& w, const ui::Intent& intent) {
+bool BandIntents::layer_prototype(PanelController& w, const ui::Intent& intent) {
   const LayerPrototypeOutcome layer = w.edits_.apply_layer_prototype(intent);
   if (layer.handled && layer.refusal) pass_on(w, *layer.refusal);
   return layer.handled;
 }
 
-bool BandIntents::prototype_device(BandDesk& w, const ui::Intent& intent) {
+bool BandIntents::prototype_device(PanelController& w, const ui::Intent& intent) {
   const domain::Scene* scene = active_scene(w);
   if (scene == nullptr) return true;
   const std::optional<domain::PrototypeDevice> device = device_after(scene->prototype_device(), intent);
@@ -731,14 +731,14 @@ bool BandIntents::prototype_device(BandDesk& w, const ui::Intent& intent) {
   return true;
 }
 
-bool BandIntents::edit_interaction(BandDesk& w, const I::EditInteraction& edit) {
+bool BandIntents::edit_interaction(PanelController& w, const I::EditInteraction& edit) {
   if (active_scene(w) == nullptr) return true;
   const I intent{edit};
   // The sub-kinds the per-layer road does not carry out are plain commands.
   return layer_prototype(w, intent) || command(w, intent);
 }
 
-bool BandIntents::interaction_field(BandDesk& w, const I::SetInteractionField& field) {
+bool BandIntents::interaction_field(PanelController& w, const I::SetInteractionField& field) {
   if (active_scene(w) == nullptr) return true;
   if (layer_prototype(w, I{field})) return true;
   // The other fields of an interaction are its plain commands.
@@ -746,7 +746,7 @@ bool BandIntents::interaction_field(BandDesk& w, const I::SetInteractionField& f
   return true;
 }
 
-bool BandIntents::scroll(BandDesk& w, const ui::Intent& intent) {
+bool BandIntents::scroll(PanelController& w, const ui::Intent& intent) {
   if (active_scene(w) == nullptr) return true;
   return layer_prototype(w, intent);
 }

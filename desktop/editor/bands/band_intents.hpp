@@ -1,6 +1,6 @@
 #pragma once
 // The band host's one table of intents: for every `ui::IntentCode`, the
-// handler that carries an intent of that kind out through the band desk. Start at
+// handler that carries an intent of that kind out through `PanelController`. Start at
 // `kRoutes` in bands/band_intents.cpp: one row a kind, in code order; a kind
 // that only stands for a protocol command is routed to `command`. The
 // handlers themselves are `BandIntents`
@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/panel_controller.hpp"
 #include "ui/intent_code.hpp"
 
 namespace florn::renderer::window {
@@ -27,6 +27,6 @@ void log_band_refusal(std::string_view intent, std::string_view reason);
 // The route of `code`.
 [[nodiscard]] const BandIntentRoute& band_intent_route(ui::IntentCode code);
 // Carries `intent` out by its route: the handler the window hands the desk.
-[[nodiscard]] bool carry_out_band_intent(BandDesk& desk, const ui::Intent& intent);
+[[nodiscard]] bool carry_out_band_intent(PanelController& desk, const ui::Intent& intent);
 
 }  // namespace florn::renderer::window

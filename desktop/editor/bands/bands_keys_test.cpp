@@ -1,4 +1,4 @@
-// The panels' keyboard and the top bar's held tool buttons. On the band desk
+// The panels' keyboard and the top bar's held tool buttons. On `PanelController`
 // alone (the real panels and document session, the desk's roles answered by
 // recording stubs): tool letters on a focused tool button, undo and redo
 // while an inspector control has the focus, a menu walked by its arrows, a
@@ -25,7 +25,7 @@
 #include "editor/panels/agent_menus.hpp"
 #include "editor/bands/command_for.hpp"
 #include "editor/bands/prototype_intents.hpp"
-#include "editor/bands/testing/band_desk_fixture.hpp"
+#include "editor/bands/testing/panel_controller_fixture.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
@@ -58,9 +58,9 @@ class PanelKeys : public ::testing::Test {
     document.add_scene(page.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     size_window(*window, 1200, 800);
-    window->areas().band_desk.sync();
-    ASSERT_TRUE(window->areas().selection_desk.select_by_ids({a}, false).has_value());
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
+    ASSERT_TRUE(window->areas().selection_operations.select_by_ids({a}, false).has_value());
+    window->areas().panel_controller.sync();
   }
 
   const Bands& bands() { return window->bands(); }
@@ -69,8 +69,8 @@ class PanelKeys : public ::testing::Test {
 
   // A key through the window's panel road; true when the panels took it.
   bool key(KeyEvent event) {
-    const bool taken = window->areas().band_desk.key(event);
-    window->areas().band_desk.sync();
+    const bool taken = window->areas().panel_controller.key(event);
+    window->areas().panel_controller.sync();
     return taken;
   }
   bool tab(bool shift = false) { return key(KeyEvent::named(KeyName::Tab, ui::Modifiers{shift})); }
@@ -92,7 +92,7 @@ class PanelKeys : public ::testing::Test {
     pointer_to(at.x, at.y);
     button(true);
     button(false);
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   }
   void drag(base::Vec2 from, base::Vec2 to) {
     pointer_to(from.x, from.y);
@@ -101,13 +101,13 @@ class PanelKeys : public ::testing::Test {
       pointer_to(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
     }
     button(false);
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   }
   void press(shell::LogicalKey key) {
     std::optional<std::string> text;
     if (const auto* typed = std::get_if<std::string>(&key)) text = *typed;
     window->route_window_input(shell::events::KeyboardInput{std::move(key), std::move(text), true});
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   }
   void type(std::string_view text) {
     for (const char c : text) press(std::string(1, c));
@@ -121,8 +121,8 @@ class PanelKeys : public ::testing::Test {
       if (box && box->y >= 0.0F && box->y + box->height <= column.height) {
         return base::Vec2{column.x + box->x + box->width / 2, column.y + box->y + box->height / 2};
       }
-      (void)window->areas().band_desk.pointer(ui::PointerEvent::scroll(28.0F, column.x + column.width / 2, column.y + 100.0F));
-      window->areas().band_desk.sync();
+      (void)window->areas().panel_controller.pointer(ui::PointerEvent::scroll(28.0F, column.x + column.width / 2, column.y + 100.0F));
+      window->areas().panel_controller.sync();
     }
     return std::nullopt;
   }
@@ -134,7 +134,7 @@ class PanelKeys : public ::testing::Test {
   std::unique_ptr<EditorWindow> window;
 };
 
-// The same scene on the band desk alone (bands/testing/band_desk_fixture.hpp):
+// The same scene on `PanelController` alone (bands/testing/panel_controller_fixture.hpp):
 // what the desk asks of the window and the other areas is recorded by the
 // stubs; the tool a command chooses is the one the top bar shows next.
 class DeskKeys : public ::testing::Test {
@@ -148,14 +148,14 @@ class DeskKeys : public ::testing::Test {
     }
     domain::Document document = domain::Document::untitled();
     document.add_scene(page.scene);
-    desk_fixture = std::make_unique<BandDeskFixture>(std::move(document));
+    desk_fixture = std::make_unique<PanelControllerFixture>(std::move(document));
     desk().sync();
     fx().session().put_selection({a});
     desk().sync();
   }
 
-  BandDeskFixture& fx() { return *desk_fixture; }
-  BandDesk& desk() { return desk_fixture->desk; }
+  PanelControllerFixture& fx() { return *desk_fixture; }
+  PanelController& desk() { return desk_fixture->desk; }
   Bands& bands() { return desk_fixture->bands; }
   const ui::Band& top_bar() { return bands().top_bar(); }
   const ui::Band& inspector() { return bands().inspector(); }
@@ -225,7 +225,7 @@ class DeskKeys : public ::testing::Test {
 
   domain::NodeId a, b;
   base::Vec2 cursor;
-  std::unique_ptr<BandDeskFixture> desk_fixture;
+  std::unique_ptr<PanelControllerFixture> desk_fixture;
 };
 
 TEST_F(PanelKeys, TabWalksTheTopBarTheLeftPanelAndTheInspectorAndComesBack) {
@@ -282,7 +282,7 @@ TEST_F(PanelKeys, TabWalksTheTopBarTheLeftPanelAndTheInspectorAndComesBack) {
   // A press on the canvas takes the keyboard from the row too.
   tab();
   ASSERT_TRUE(menus.row_focused());
-  EXPECT_FALSE(window->areas().band_desk.pointer(ui::PointerEvent::press(600, 300)));
+  EXPECT_FALSE(window->areas().panel_controller.pointer(ui::PointerEvent::press(600, 300)));
   EXPECT_FALSE(menus.row_focused());
   EXPECT_FALSE(bands().holds_keyboard());
 }
@@ -446,8 +446,8 @@ TEST_F(PanelKeys, EnterInAFieldGivesTheKeysBackSoFPicksTheFrameToolAndADragDraws
 // so a digit typed next goes in there, and the second press of a double
 // click chooses the word under it, which the digit typed next replaces.
 TEST_F(PanelKeys, APressInTheEditedFieldPlacesTheCaretAndADoubleClickChoosesTheWord) {
-  ASSERT_TRUE(window->areas().selection_desk.select_by_ids({b}, false).has_value());
-  window->areas().band_desk.sync();
+  ASSERT_TRUE(window->areas().selection_operations.select_by_ids({b}, false).has_value());
+  window->areas().panel_controller.sync();
   const std::optional<base::Vec2> x_field = inspector_spot("inspector/position/x");
   ASSERT_TRUE(x_field.has_value());
   const ui::Rect column = bands().inspector_rect();
@@ -470,7 +470,7 @@ TEST_F(PanelKeys, APressInTheEditedFieldPlacesTheCaretAndADoubleClickChoosesTheW
     pointer_to(x, x_field->y);
     window->route_window_input(shell::events::MouseInput{true, shell::MouseButton::left, at});
     window->route_window_input(shell::events::MouseInput{false, shell::MouseButton::left, at});
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   };
 
   click(x_field->x, t0);

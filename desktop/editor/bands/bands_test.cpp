@@ -1,4 +1,4 @@
-// The editor's panels. On the band desk alone (the real panels and document
+// The editor's panels. On `PanelController` alone (the real panels and document
 // session, the desk's roles answered by recording stubs): where they sit and
 // what they cover, what a click in the layer list asks for, a double click's
 // rename by the presses' own times, the inspector's wheel and its place
@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/bands/command_for.hpp"
-#include "editor/bands/testing/band_desk_fixture.hpp"
+#include "editor/bands/testing/panel_controller_fixture.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/double_click_cases.hpp"
 #include "editor/testing/session_testing.hpp"
@@ -80,7 +80,7 @@ class WindowBands : public ::testing::Test {
   void SetUp() override {
     window = EditorWindow::create(WindowConfig{}, three_frames(ids));
     Testing::size(*window, 1200, 800, 1.0);
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   }
 
   const domain::Node* node(const domain::NodeId& id) const {
@@ -92,7 +92,7 @@ class WindowBands : public ::testing::Test {
   // The "layers" event as rows listed afresh give it.
   protocol::Event::Layers event_rows_from_scratch() const {
     protocol::Outbox outbox;
-    const LayerRows rows{window->context().session, outbox, window->areas().band_desk};
+    const LayerRows rows{window->context().session, outbox, window->areas().panel_controller};
     return std::get<protocol::Event::Layers>(rows.event().value);
   }
   std::vector<ui::left_panel::LayerRow> window_rows_from_scratch() const {
@@ -121,20 +121,20 @@ class WindowBands : public ::testing::Test {
   std::unique_ptr<EditorWindow> window;
 };
 
-// The same scene on the band desk alone (bands/testing/band_desk_fixture.hpp):
+// The same scene on `PanelController` alone (bands/testing/panel_controller_fixture.hpp):
 // the real panels and session; what the desk hands the window and the
 // other areas is recorded by the stubs.
 class DeskBands : public ::testing::Test {
  protected:
   void SetUp() override {
-    desk_fixture = std::make_unique<BandDeskFixture>(three_frames(ids));
+    desk_fixture = std::make_unique<PanelControllerFixture>(three_frames(ids));
     // The rows the layer list shows the frames on, topmost first.
     fx().edits.rows = {{ids.c, 0}, {ids.b, 1}, {ids.a, 2}};
     desk().sync();
   }
 
-  BandDeskFixture& fx() { return *desk_fixture; }
-  BandDesk& desk() { return desk_fixture->desk; }
+  PanelControllerFixture& fx() { return *desk_fixture; }
+  PanelController& desk() { return desk_fixture->desk; }
   Bands& bands() { return desk_fixture->bands; }
   DocumentSession& session() { return desk_fixture->session(); }
 
@@ -160,7 +160,7 @@ class DeskBands : public ::testing::Test {
   }
 
   Named ids;
-  std::unique_ptr<BandDeskFixture> desk_fixture;
+  std::unique_ptr<PanelControllerFixture> desk_fixture;
 };
 
 TEST(BandIcons, KnownIconsComeAtSixteenUnitsStrokedInBlackAndUnknownOnesAreNone) {
@@ -191,7 +191,7 @@ TEST(WindowBandDefaults, ANewWindowEditsNoFieldAndBuildsItsPanelsOnTheFirstSync)
   EXPECT_EQ(window->bands().left_panel().height, 1002.0F);
   EXPECT_EQ(Testing::typed_export_paths(*window), 0U) << "every node starts at its own default export path";
   Testing::size(*window, 1200, 800, 1.0);
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   EXPECT_NE(window->bands().left_panel_model(), nullptr);
   EXPECT_FALSE(window->bands().holds_keyboard());
 }
@@ -256,7 +256,7 @@ TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubl
   // As the native window delivers them: pointer moves, buttons and keys.
   const auto send = [&](const shell::WindowEvent& event) {
     Testing::input(*window, event);
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   };
   const auto click_at = [&](std::pair<float, float> at) {
     send(shell::events::CursorMoved{at.first, at.second});
@@ -348,10 +348,10 @@ TEST_F(WindowBands, ARowDragEndsWithItsGestureWhenAnotherSceneOpens) {
   document.add_scene(domain::Scene::new_with_root("Other", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   window = EditorWindow::create(WindowConfig{}, std::move(document));
   Testing::size(*window, 1200, 800, 1.0);
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   const auto send = [&](const shell::WindowEvent& event) {
     Testing::input(*window, event);
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   };
   const auto [x, y] = row_centre(ids.b);
   send(shell::events::CursorMoved{x, y});
@@ -361,7 +361,7 @@ TEST_F(WindowBands, ARowDragEndsWithItsGestureWhenAnotherSceneOpens) {
   ASSERT_TRUE(window->context().session.gesture().has_value()) << "the drag opened its gesture";
 
   window->areas().commands.execute_command(protocol::Command{protocol::Command::Scene{1}});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   ASSERT_EQ(window->context().session.open_scene(), window->context().session.document().scenes()[1].id());
   EXPECT_FALSE(window->bands().left_panel().drag.has_value());
   EXPECT_FALSE(window->context().session.gesture().has_value()) << "the drag's gesture is still open";
@@ -374,19 +374,19 @@ TEST_F(WindowBands, ARowDragEndsWithItsGestureWhenAnotherSceneOpens) {
 
 TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
   const std::uint64_t builds = window->bands().model_builds();
-  window->areas().band_desk.sync();
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
+  window->areas().panel_controller.sync();
   EXPECT_EQ(window->bands().model_builds(), builds);
   // A rename through the panel is one undo step, and the list shows it.
   const std::uint64_t scene = *window->context().session.open_scene_index();
-  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::RenameLayer{"Renamed", scene, ids.a}}});
+  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::RenameLayer{"Renamed", scene, ids.a}}});
   EXPECT_EQ(node(ids.a)->name, "Renamed");
   EXPECT_EQ(window->context().session.history().undo_entries().size(), 1u);
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   EXPECT_EQ(window->bands().model_builds(), builds + 1);
   EXPECT_EQ(window->bands().left_panel_model()->rows[2].name, "Renamed");
   // A rename for another scene's rows changes nothing.
-  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::RenameLayer{"Other", scene + 1, ids.a}}});
+  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::RenameLayer{"Other", scene + 1, ids.a}}});
   EXPECT_EQ(node(ids.a)->name, "Renamed");
 }
 
@@ -453,7 +453,7 @@ TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
   const std::uint64_t scene = *window->context().session.open_scene_index();
   const auto click_row = [&](const domain::NodeId& id, std::uint32_t modifiers) {
     (void)window->context().outbox.take();
-    window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SelectLayer{scene, id, modifiers}}});
+    window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::SelectLayer{scene, id, modifiers}}});
     return std::ranges::count_if(window->context().outbox.take(), [](const protocol::Event& event) {
       return std::holds_alternative<protocol::Event::Layers>(event.value);
     });
@@ -467,7 +467,7 @@ TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
 
   ASSERT_TRUE(window->areas().document_changes.apply_command(
       domain::command::SetVisible{*window->context().session.open_scene(), ids.a, false}));
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   (void)click_row(ids.a, 0);
   EXPECT_TRUE(window->context().session.selection().empty()) << "a hidden node is not selected";
 }
@@ -478,8 +478,8 @@ TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
 TEST_F(WindowBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
   using ui::left_panel::LibraryEntry;
   using ui::left_panel::LibrarySource;
-  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SwitchLeftPanelTab{2}}});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::SwitchLeftPanelTab{2}}});
+  window->areas().panel_controller.sync();
   const auto* model = window->bands().left_panel_model();
   ASSERT_NE(model, nullptr);
   EXPECT_TRUE(model->attached.empty());
@@ -488,8 +488,8 @@ TEST_F(WindowBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
   const domain::LibraryRef file{"lib", domain::LibrarySource{domain::LibrarySource::File{"Projects/lib.florn"}}};
   const std::optional<protocol::Reply> attached = window->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{file}});
   ASSERT_FALSE(attached && std::holds_alternative<protocol::Reply::Refused>(attached->value));
-  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::AttachLibrary{0}}});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::AttachLibrary{0}}});
+  window->areas().panel_controller.sync();
   model = window->bands().left_panel_model();
   EXPECT_EQ(model->attached, (std::vector<LibraryEntry>{{"lib", true, LibrarySource::Attached},
                                                         {"Lucide icons", true, LibrarySource::BuiltIn}}));
@@ -530,7 +530,7 @@ TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
     domain::Transform3 place = node(id)->transform;
     place.translation.x = x;
     ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetTransform{scene, id, place}));
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   };
   const std::vector<ui::left_panel::LayerRow> before = window->bands().left_panel_model()->rows;
   move(ids.b, 400.0F);
@@ -538,16 +538,16 @@ TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
   // After a move kept the rows, a visibility change, a rename and a
   // selection still reach them.
   ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetVisible{scene, ids.c, false}));
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   EXPECT_FALSE(window->bands().left_panel_model()->rows[0].visible);
   move(ids.c, 300.0F);
-  window->areas().band_desk.apply_intents(
+  window->areas().panel_controller.apply_intents(
       {ui::Intent{ui::Intent::RenameLayer{"Moved", *window->context().session.open_scene_index(), ids.b}}});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   EXPECT_EQ(window->bands().left_panel_model()->rows[1].name, "Moved");
-  window->areas().band_desk.apply_intents(
+  window->areas().panel_controller.apply_intents(
       {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.a, 0}}});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   move(ids.a, 200.0F);
   const std::vector<ui::left_panel::LayerRow>& rows = window->bands().left_panel_model()->rows;
   ASSERT_EQ(rows.size(), 3u);
@@ -629,7 +629,7 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
        [&] { apply(cmd::InsertNode{scene, root, 0, scene_draw::testing::frame(5, 5)}); },
        true},
       {"delete", [&] { apply(cmd::RemoveNode{scene, ids.c}); }, true},
-      {"selection", [&] { window->areas().selection_desk.set_selection({ids.b}); }, true},
+      {"selection", [&] { window->areas().selection_operations.set_selection({ids.b}); }, true},
       {"opacity from the inspector over the selection",
        [&] {
          const protocol::Reply reply =
@@ -640,14 +640,14 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
       {"scene switch", [&] { open_listed_scene(window->context().session, other_id); }, true},
       {"back to the first scene", [&] { open_listed_scene(window->context().session, scene); }, true},
   };
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   (void)window->areas().layer_rows.event();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     const std::uint64_t panel_reads = window->bands().layer_row_builds();
     const std::uint64_t event_reads = window->areas().layer_rows.builds();
     step.run();
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
     const protocol::Event event = window->areas().layer_rows.event();
     EXPECT_EQ(window->bands().layer_row_builds() != panel_reads, step.read_again);
     EXPECT_EQ(window->areas().layer_rows.builds() != event_reads, step.read_again);
@@ -687,7 +687,7 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
   // Tall enough that every paint row shows without scrolling.
   Testing::size(*window, 1200, 1600, 1.0);
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   // Made as the tools and the clients make them.
   using E = protocol::Edit;
   ASSERT_TRUE(window->areas().edit_verbs.apply_edit(E{E::NewFrame{std::nullopt, 0, 0, 120, 80, "Card"}}).has_value());
@@ -718,8 +718,8 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window->areas().selection_desk.set_selection({made[c.node]});
-    window->areas().band_desk.sync();
+    window->areas().selection_operations.set_selection({made[c.node]});
+    window->areas().panel_controller.sync();
     const std::optional<ui::Rect> box = window->bands().inspector().bounds(ui::role_id(c.role));
     ASSERT_TRUE(box.has_value());
     const ui::Rect column = window->bands().inspector_rect();
@@ -731,13 +731,13 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
     ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
     EXPECT_EQ(window->areas().pickers.colour_picker()->picker.slot(), c.slot);
     window->areas().pickers.close_colour_picker();
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   }
 
   // The picker's kind control turns the frame's fill into a linear
   // gradient: its second of four segments.
-  window->areas().selection_desk.set_selection({made[0]});
-  window->areas().band_desk.sync();
+  window->areas().selection_operations.set_selection({made[0]});
+  window->areas().panel_controller.sync();
   const std::optional<ui::Rect> chip = window->bands().inspector().bounds(ui::role_id("inspector/fill/0/paint"));
   ASSERT_TRUE(chip.has_value());
   const ui::Rect column = window->bands().inspector_rect();
@@ -855,25 +855,25 @@ TEST(InspectorModelOfSelection, AFrameAndItsImageShowTheSectionsTheyShare) {
 }
 
 TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
-  window->areas().band_desk.apply_intents(
+  window->areas().panel_controller.apply_intents(
       {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.a, 0}},
        ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.b, 1}}});
   ASSERT_EQ(window->context().session.selection().size(), 2u);
-  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SetOpacity{0.25F}}});
+  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::SetOpacity{0.25F}}});
   EXPECT_EQ(node(ids.a)->opacity, 0.25F);
   EXPECT_EQ(node(ids.b)->opacity, 0.25F);
   EXPECT_EQ(node(ids.c)->opacity, 1.0F);
   EXPECT_EQ(window->context().session.history().undo_entries().size(), 1u);
-  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SetPosition{std::nullopt, 7.0F}}});
+  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::SetPosition{std::nullopt, 7.0F}}});
   EXPECT_EQ(node(ids.a)->transform.translation.x, -10.0F);
   EXPECT_EQ(node(ids.a)->transform.translation.y, 7.0F);
   // The name field names one layer: with two selected it renames none.
-  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::RenameSelection{"Both"}}});
+  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::RenameSelection{"Both"}}});
   EXPECT_EQ(node(ids.b)->name, "B");
   EXPECT_EQ(window->context().session.history().undo_entries().size(), 2u);
   // What this build cannot do yet is counted, not applied.
-  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::DetachInstance{}}});
-  EXPECT_EQ(window->areas().band_desk.intents_left(), 1u);
+  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::DetachInstance{}}});
+  EXPECT_EQ(window->areas().panel_controller.intents_left(), 1u);
   EXPECT_EQ(window->context().session.history().undo_entries().size(), 2u);
 }
 
@@ -1041,7 +1041,7 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
   ASSERT_TRUE(select.has_value());
   // At scale 2 the cursor is in physical pixels.
   Testing::size(*window, 2400, 1600, 2.0);
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   Testing::cursor(*window, 2.0 * (select->x + select->width / 2), 2.0 * (select->y + select->height / 2));
   const std::optional<ui::Target> target = window->areas().tooltips.target();
   ASSERT_TRUE(target.has_value());
@@ -1059,7 +1059,7 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
 }
 
 TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
-  window->areas().band_desk.apply_intents(
+  window->areas().panel_controller.apply_intents(
       {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.b, 0}}});
   const protocol::Event context = window->areas().layer_rows.event();
   const auto* layers = std::get_if<protocol::Event::Layers>(&context.value);
@@ -1070,16 +1070,16 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   EXPECT_FALSE((*layers->rows)[0].selected);
   EXPECT_EQ(layers->view, event_rows_from_scratch().view);
 
-  const protocol::Event key = window->areas().band_desk.inspector_key();
+  const protocol::Event key = window->areas().panel_controller.inspector_key();
   const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->index, 0u);
   EXPECT_FALSE(view->running);
   // An edit makes both stale.
-  const std::uint64_t before = window->areas().band_desk.context_fingerprint();
-  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
-  EXPECT_NE(window->areas().band_desk.context_fingerprint(), before);
-  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(window->areas().band_desk.inspector_key().value).view, view->view);
+  const std::uint64_t before = window->areas().panel_controller.context_fingerprint();
+  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
+  EXPECT_NE(window->areas().panel_controller.context_fingerprint(), before);
+  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(window->areas().panel_controller.inspector_key().value).view, view->view);
 }
 
 // Whatever the inspector and the left panel are built from moves the panel
@@ -1096,9 +1096,9 @@ TEST(DeskFingerprint, EveryPartOfWhatThePanelsShowMovesThePanelFingerprint) {
   domain::Document document = domain::Document::untitled();
   document.add_scene(page.scene);
   document.add_scene(domain::Scene::new_with_root("Other", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-  BandDeskFixture fx(document);
+  PanelControllerFixture fx(document);
   DocumentSession& session = fx.session();
-  BandDesk& desk = fx.desk;
+  PanelController& desk = fx.desk;
   fx.edits.rows = {{card_id, 0}};
   desk.sync();
   using I = ui::Intent;
@@ -1233,7 +1233,7 @@ AgentTurnRecord running_turn() {
   return record;
 }
 
-// The conversation band in the panel host, on the band desk alone: it
+// The conversation band in the panel host, on `PanelController` alone: it
 // follows the agent's thread view flag and the turn list, sits above the
 // omnibar, takes the pointer and keys while open, and a floating band
 // opening over it closes the view.

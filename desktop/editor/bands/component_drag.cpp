@@ -13,12 +13,12 @@
 
 #include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
-#include "editor/events/band_road.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "editor/documents/node_description.hpp"
-#include "editor/documents/selection_road.hpp"
+#include "editor/documents/selection_changes.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "ui/roles.hpp"
@@ -165,7 +165,7 @@ void ComponentDrag::start(const ui::PointerEvent& event) {
     const float x = event.x;
     const float y = event.y - top;
     if (x < tile->x || x > tile->x + tile->width || y < tile->y || y > tile->y + tile->height) continue;
-    drag_ = ComponentDragState{i, band_desk_.panel_fingerprint(), {x - tile->x, y - tile->y}, {event.x, event.y}, false};
+    drag_ = ComponentDragState{i, panel_controller_.panel_fingerprint(), {x - tile->x, y - tile->y}, {event.x, event.y}, false};
     bands_.set_component_ghost(Bands::ComponentGhost{
         component_drag_preview(bands_.left_panel().scene, ui::role_id(fmt::format("left-panel/components/tile/{}", i))),
         {event.x, event.y},
@@ -199,7 +199,7 @@ bool ComponentDrag::pointer(const ui::PointerEvent& event) {
       const ComponentDragState done = *std::exchange(drag_, std::nullopt);
       bands_.set_component_ghost(std::nullopt);
       if (!done.started) return false;
-      if (done.fingerprint == band_desk_.panel_fingerprint() && on_canvas(event.x, event.y)) {
+      if (done.fingerprint == panel_controller_.panel_fingerprint() && on_canvas(event.x, event.y)) {
         const double scale = std::max(context_.view.scale, 0.1);
         const base::Vec2 scene =
             context_.view.camera.screen_to_scene({event.x * static_cast<float>(scale), event.y * static_cast<float>(scale)});
@@ -207,7 +207,7 @@ bool ComponentDrag::pointer(const ui::PointerEvent& event) {
           spdlog::warn("component drag refused reason={}", placed.error());
         }
       }
-      band_desk_.sync();
+      panel_controller_.sync();
       return true;
     }
     case Kind::Cancel:

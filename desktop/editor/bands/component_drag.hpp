@@ -3,8 +3,8 @@
 // Components tab: none → pending (pressed) → started (moved more than 4
 // points) → dropped on the canvas (one instance placed, one undo step) or
 // on a panel (nothing placed). The Place component intent uses the same
-// instance road. It reaches the panels through the band desk's `BandRoad`
-// and the selection through the selection desk's `SelectionRoad`.
+// instance road. It reaches the panels through `PanelController`'s `PanelRequests`
+// and the selection through `SelectionOperations`' `SelectionChanges`.
 
 #include <cstdint>
 #include <expected>
@@ -22,10 +22,10 @@
 
 namespace florn::renderer::window {
 
-class BandRoad;
+class PanelRequests;
 class Bands;
-class EditRoad;
-class SelectionRoad;
+class ProtocolEdits;
+class SelectionChanges;
 
 struct ComponentDragState {
   std::uint64_t tile = 0;
@@ -45,11 +45,11 @@ class ComponentDrag {
   // `window_size` is the window's size in device pixels, as the window
   // keeps it. A drop places its instance only under the panel fingerprint
   // the drag started with, selects it and brings the panels up to date.
-  ComponentDrag(EditorContext& context, Bands& bands, BandRoad& band_desk, SelectionRoad& selection,
-                EditRoad& edits, const shell::PhysicalSize& window_size)
+  ComponentDrag(EditorContext& context, Bands& bands, PanelRequests& panel_controller, SelectionChanges& selection,
+                ProtocolEdits& edits, const shell::PhysicalSize& window_size)
       : context_(context),
         bands_(bands),
-        band_desk_(band_desk),
+        panel_controller_(panel_controller),
         selection_(selection),
         edits_(edits),
         window_size_(window_size) {}
@@ -76,9 +76,9 @@ class ComponentDrag {
 
   EditorContext& context_;
   Bands& bands_;
-  BandRoad& band_desk_;
-  SelectionRoad& selection_;
-  EditRoad& edits_;
+  PanelRequests& panel_controller_;
+  SelectionChanges& selection_;
+  ProtocolEdits& edits_;
   const shell::PhysicalSize& window_size_;
   std::optional<ComponentDragState> drag_;
 };

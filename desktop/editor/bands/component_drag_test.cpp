@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "editor/panels/bands_host.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window {
@@ -22,7 +22,7 @@ using scene_draw::testing::SceneFixture;
 
 // The panels at fingerprint 0 and a selection where every node has an
 // entry, keeping each selection it is handed.
-struct DragHost final : BandRoadStub, SelectionRoadStub {
+struct DragHost final : PanelRequestsStub, SelectionChangesStub {
   std::vector<std::vector<domain::NodeId>> selections;
   std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override {
     return SelectionEntry{SelectionEntry::Spatial{node, {}}};
@@ -62,7 +62,7 @@ class ComponentDragTest : public ::testing::Test {
   domain::SceneId card;
   ContextFixture fixture;
   Bands bands;
-  EditRoadRecorder edits;
+  ProtocolEditsRecorder edits;
   DragHost host;
   shell::PhysicalSize window_size{1200, 800};
   ComponentDrag drag{fixture.context, bands, host, host, edits, window_size};

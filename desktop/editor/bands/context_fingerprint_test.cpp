@@ -1,5 +1,5 @@
-// The band desk's context fingerprint, on the desk alone
-// (bands/testing/band_desk_fixture.hpp): what a change of the session's
+// `PanelController`'s context fingerprint, on the desk alone
+// (bands/testing/panel_controller_fixture.hpp): what a change of the session's
 // revision, open scene and selection order does to it.
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/bands/testing/band_desk_fixture.hpp"
+#include "editor/bands/testing/panel_controller_fixture.hpp"
 #include "editor/testing/session_testing.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
@@ -21,7 +21,7 @@ namespace FLORN_UNIT {
 namespace {
 
 using namespace florn;
-using renderer::window::BandDeskFixture;
+using renderer::window::PanelControllerFixture;
 
 // Two 2D scenes, the first holding frames "A" and "B".
 struct TwoPages {
@@ -51,7 +51,7 @@ struct TwoPages {
 
 TEST(ContextFingerprint, FollowsRevisionOpenSceneAndSelectionOrder) {
   TwoPages page;
-  BandDeskFixture f(std::move(page.staged));
+  PanelControllerFixture f(std::move(page.staged));
   renderer::window::DocumentSession& session = f.session();
   session.put_selection({page.nodes[0], page.nodes[1]});
   const std::uint64_t first = f.desk.context_fingerprint();

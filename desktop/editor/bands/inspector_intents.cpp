@@ -1,9 +1,9 @@
-// The inspector intents the band desk carries out itself because they need
+// The inspector intents `PanelController` carries out itself because they need
 // more than their command: an effect's kind and shadow colour over every
 // selected node, a stroke row's visibility, the colour and font pickers
 // opened at their rows, and the gradient editor that the picker does not
-// offer; and the export section's choices and buttons, which the export
-// desk carries out.
+// offer; and the export section's choices and buttons, which
+// `Exports` carries out.
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/text/format.hpp"
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/panel_controller.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/bands/inspector_pickers.hpp"
 #include "editor/bands/inspector_rows.hpp"
@@ -72,7 +72,7 @@ domain::Effect with_kind(const domain::Effect& effect, std::uint8_t kind) {
 
 }  // namespace
 
-std::optional<protocol::Edit> BandDesk::effect_row_edit(std::uint64_t effect, std::uint8_t edit,
+std::optional<protocol::Edit> PanelController::effect_row_edit(std::uint64_t effect, std::uint8_t edit,
                                                             std::optional<domain::Rgba> colour) const {
   // The effect lists the inspector shows, an effect style's in its place.
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
@@ -104,12 +104,12 @@ std::optional<protocol::Edit> BandDesk::effect_row_edit(std::uint64_t effect, st
 
 // The style rows name a row of the style library, or a kind, under the
 // view the inspector was built from: the library's commands check both.
-bool BandIntents::apply_style(BandDesk& w, const I::ApplyStyle& apply) {
+bool BandIntents::apply_style(PanelController& w, const I::ApplyStyle& apply) {
   w.execute_command(C{C::StyleApply{w.context_fingerprint(), apply.index}});
   return true;
 }
 
-bool BandIntents::detach_style(BandDesk& w, const I::DetachStyle& detach) {
+bool BandIntents::detach_style(PanelController& w, const I::DetachStyle& detach) {
   if (detach.kind > 4) return true;
   w.execute_command(C{C::StyleDetach{w.context_fingerprint(), static_cast<domain::StyleKind>(detach.kind)}});
   return true;
@@ -136,14 +136,14 @@ std::string free_style_name(const domain::Document& document, const std::string&
 }
 }  // namespace
 
-bool BandIntents::create_style(BandDesk& w, const I::CreateStyle& create) {
+bool BandIntents::create_style(PanelController& w, const I::CreateStyle& create) {
   if (create.kind > 4) return true;
   w.execute_command(C{C::StyleCreate{w.context_fingerprint(), static_cast<domain::StyleKind>(create.kind),
                                      free_style_name(w.session_.document(), create.name), true}});
   return true;
 }
 
-bool BandIntents::set_shape_field(BandDesk& w, const I::SetShapeField& field) {
+bool BandIntents::set_shape_field(PanelController& w, const I::SetShapeField& field) {
   // One selected path of the open scene that keeps its parametric shape.
   const domain::Scene* scene = w.session_.open_scene() ? w.session_.document().scene(*w.session_.open_scene()) : nullptr;
   if (scene == nullptr || w.session_.selection().size() != 1) return true;
@@ -156,7 +156,7 @@ bool BandIntents::set_shape_field(BandDesk& w, const I::SetShapeField& field) {
   return true;
 }
 
-bool BandIntents::edit_effect(BandDesk& w, const I::EditEffect& effect) {
+bool BandIntents::edit_effect(PanelController& w, const I::EditEffect& effect) {
   if (effect.action == kChooseKind) {
     if (!(effect.value >= 0.0F && effect.value <= 3.0F) || effect.value != std::floor(effect.value)) return true;
     if (auto edit = w.effect_row_edit(effect.index, static_cast<std::uint8_t>(effect.value), std::nullopt)) {
@@ -173,7 +173,7 @@ bool BandIntents::edit_effect(BandDesk& w, const I::EditEffect& effect) {
   return command(w, I{effect});
 }
 
-bool BandIntents::edit_paint_list(BandDesk& w, const I::EditPaintList& list) {
+bool BandIntents::edit_paint_list(PanelController& w, const I::EditPaintList& list) {
   // A stroke row shows its first paint: its eye is the stroke's own. The
   // other actions are the list's commands.
   if (list.list == 0 || list.action != ui::PaintListAction::SetEnabled) return command(w, I{list});
@@ -181,7 +181,7 @@ bool BandIntents::edit_paint_list(BandDesk& w, const I::EditPaintList& list) {
   return true;
 }
 
-bool BandIntents::edit_paint(BandDesk& w, const I::EditPaint& paint) {
+bool BandIntents::edit_paint(PanelController& w, const I::EditPaint& paint) {
   // A node keeps at most 8 strokes.
   if (paint.list != 0 && paint.owner >= 8) return true;
   const std::int32_t slot = paint.list == 0 ? -1 : static_cast<std::int32_t>(paint.owner);
@@ -192,58 +192,58 @@ bool BandIntents::edit_paint(BandDesk& w, const I::EditPaint& paint) {
   return true;
 }
 
-bool BandIntents::edit_mesh_gradient(BandDesk& w, const I::EditMeshGradient& edit) {
+bool BandIntents::edit_mesh_gradient(PanelController& w, const I::EditMeshGradient& edit) {
   const auto list = edit.list == 0 ? path_edit::MeshPaintList::Fills : path_edit::MeshPaintList::Strokes;
   w.pickers_.edit_mesh_gradient(list, edit.owner, edit.index);
   return true;
 }
 
-bool BandIntents::edit_angular_gradient(BandDesk& /*w*/, const I::EditAngularGradient& /*edit*/) {
+bool BandIntents::edit_angular_gradient(PanelController& /*w*/, const I::EditAngularGradient& /*edit*/) {
   spdlog::warn("an angular gradient cannot be edited in the colour picker");
   return true;
 }
 
-bool BandIntents::open_colour_picker(BandDesk& w, const I::OpenColourPicker& /*open*/) {
+bool BandIntents::open_colour_picker(PanelController& w, const I::OpenColourPicker& /*open*/) {
   // The text selection's colour swatch: its first fill, from the spans.
   w.pickers_.open_colour_picker(ColourPickerRequest{0, -1, w.inspector_.row_height("inspector/fill/text-color")});
   return true;
 }
 
-bool BandIntents::open_font_picker(BandDesk& w, const I::OpenFontPicker& /*open*/) {
+bool BandIntents::open_font_picker(PanelController& w, const I::OpenFontPicker& /*open*/) {
   const float row_y = w.inspector_.row_height("inspector/text/family");
   w.close_floating_widgets();
   w.pickers_.open_font_picker(row_y);
   return true;
 }
 
-bool BandIntents::open_background_picker(BandDesk& w, const I::OpenBackgroundPicker& /*open*/) {
+bool BandIntents::open_background_picker(PanelController& w, const I::OpenBackgroundPicker& /*open*/) {
   w.pickers_.open_colour_picker(ColourPickerRequest{0, -3, w.inspector_.row_height("inspector/prototype/device/background")});
   return true;
 }
 
 // The export section's own choices: where to, under which name, whether to
 // replace; "Export" on a row publishes that row's setting.
-bool BandIntents::choose_export_destination(BandDesk& w, const I::ChooseExportDestination& chosen) {
+bool BandIntents::choose_export_destination(PanelController& w, const I::ChooseExportDestination& chosen) {
   w.inspector_.choose_export_destination(chosen.index);
   return true;
 }
 
-bool BandIntents::set_export_path(BandDesk& w, const I::SetExportPath& path) {
+bool BandIntents::set_export_path(PanelController& w, const I::SetExportPath& path) {
   w.inspector_.set_export_path(path.text);
   return true;
 }
 
-bool BandIntents::set_replace_existing(BandDesk& w, const I::SetReplaceExisting& replace) {
+bool BandIntents::set_replace_existing(PanelController& w, const I::SetReplaceExisting& replace) {
   w.inspector_.set_replace_existing(replace.on);
   return true;
 }
 
-bool BandIntents::export_row(BandDesk& w, const ui::Intent& intent) {
+bool BandIntents::export_row(PanelController& w, const ui::Intent& intent) {
   w.inspector_.edit_export_row(intent);
   return true;
 }
 
-bool BandIntents::run_export(BandDesk& w, const I::RunExport& run) {
+bool BandIntents::run_export(PanelController& w, const I::RunExport& run) {
   w.inspector_.run_export(run.index);
   return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// `InspectorRows`: what the band desk reads of the inspector's rows and
+// `InspectorRows`: what `PanelController` reads of the inspector's rows and
 // sets through them: the views the inspector is built from, the selection
 // it shows, where a row lies, a stroke row's eye, and the export section's
 // choices and buttons. The composition root answers it from the
-// inspector's edits and the export desk.
+// inspector's edits and `Exports`.
 
 #include <cstdint>
 #include <optional>

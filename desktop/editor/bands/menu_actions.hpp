@@ -3,8 +3,8 @@
 // panels themselves: the project's title and the scene breadcrumb, the
 // project menu and the library chooser, entering and leaving a component,
 // Present, and a canvas context menu's row. The composition root answers it
-// from the project menu, the scene navigation, the Present desk, the
-// context menu and the document road.
+// from the project menu, the scene navigation, `Presenter`, the
+// context menu and `DocumentEdits`.
 
 #include <cstdint>
 #include <optional>

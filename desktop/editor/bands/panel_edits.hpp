@@ -1,9 +1,9 @@
 #pragma once
-// `PanelEdits`: what the panels' intents change of the document, as the
-// band desk hands it on: a control command, an edit through the history, a
+// `PanelEdits`: what the panels' intents change of the document, as
+// `PanelController` hands it on: a control command, an edit through the history, a
 // layer row's command (by the row the layer list shows) and the per-layer
 // prototype intents. The composition root answers it from the command
-// runner, the edit verbs, the layer rows and the document road.
+// runner, the edit verbs, the layer rows and `DocumentEdits`.
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-// The panel host. On the band desk alone (the real panels and document
+// The panel host. On `PanelController` alone (the real panels and document
 // session, the desk's roles answered by recording stubs): the floating
 // menus' placement and what their rows ask for, the prototype switch and the
 // playback it stops, the proportional toggle, the refusals of intents that
@@ -31,7 +31,7 @@
 #include "base/text/format.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/editor_areas.hpp"
-#include "editor/bands/testing/band_desk_fixture.hpp"
+#include "editor/bands/testing/panel_controller_fixture.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/format/document_json.hpp"
@@ -109,7 +109,7 @@ class PanelHost : public ::testing::Test {
   void SetUp() override {
     window = EditorWindow::create(WindowConfig{}, document_of(ids));
     Testing::size(*window, 1200, 800);
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   }
 
   const domain::Node* node(const domain::NodeId& id) const {
@@ -133,15 +133,15 @@ class PanelHost : public ::testing::Test {
   }
 
   void click(float x, float y) {
-    (void)window->areas().band_desk.pointer(ui::PointerEvent::press(x, y));
-    (void)window->areas().band_desk.pointer(ui::PointerEvent::release(x, y));
+    (void)window->areas().panel_controller.pointer(ui::PointerEvent::press(x, y));
+    (void)window->areas().panel_controller.pointer(ui::PointerEvent::release(x, y));
   }
 
   Ids ids;
   std::unique_ptr<EditorWindow> window;
 };
 
-// The same document on the band desk alone (bands/testing/band_desk_fixture.hpp):
+// The same document on `PanelController` alone (bands/testing/panel_controller_fixture.hpp):
 // the real panels and session; what the desk hands the window and the
 // other areas is recorded by the stubs.
 class DeskIntents : public ::testing::Test {
@@ -158,7 +158,7 @@ class DeskIntents : public ::testing::Test {
   }
 
   Ids ids;
-  BandDeskFixture fx{document_of(ids)};
+  PanelControllerFixture fx{document_of(ids)};
 };
 
 // ---------------------------------------------------------------- geometry
@@ -266,24 +266,24 @@ TEST_F(DeskIntents, ADropdownStaysOpenAcrossFramesUntilTheContextChanges) {
 TEST_F(PanelHost, ThePointerLeavingTheWindowClosesAnOpenMenu) {
   const Bands& bands = window->bands();
   Testing::select(*window, {ids.a});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   const std::string before = text_of(window->context().session.document());
   const std::vector<std::pair<std::string, std::function<void()>>> openers{
       {"a dropdown", [&] {
-         window->areas().band_desk.apply_intents(
+         window->areas().panel_controller.apply_intents(
              {I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}}},
                                   ui::role_id("inspector/nothing")}}});
        }},
-      {"the project menu", [&] { window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}}); }},
+      {"the project menu", [&] { window->areas().panel_controller.apply_intents({I{I::OpenProjectMenu{}}}); }},
   };
   for (const auto& [name, open] : openers) {
     SCOPED_TRACE(name);
     open();
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
     ASSERT_TRUE(bands.floating_open() || bands.project_menu_open());
     Testing::input(*window, shell::events::CursorMoved{600.0, 400.0});
     Testing::input(*window, shell::events::CursorLeft{});
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
     EXPECT_FALSE(bands.floating_open());
     EXPECT_FALSE(bands.project_menu_open());
     EXPECT_FALSE(bands.pointer_captured());
@@ -298,16 +298,16 @@ TEST_F(PanelHost, ThePointerLeavingTheWindowClosesAnOpenMenu) {
 TEST_F(PanelHost, HidingTheLeftPanelClosesAnOpenMenuAndShowingItKeepsOne) {
   const Bands& bands = window->bands();
   const auto open_menu = [&] {
-    window->areas().band_desk.apply_intents(
+    window->areas().panel_controller.apply_intents(
         {I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}}},
                              ui::role_id("inspector/nothing")}}});
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
     ASSERT_TRUE(bands.floating_open());
     ASSERT_TRUE(bands.holds_keyboard());
   };
   const auto toggle = [&] {
     window->areas().commands.execute_command(protocol::Command{protocol::Command::ToggleLeftPanel{}});
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   };
   open_menu();
   toggle();
@@ -347,7 +347,7 @@ TEST_F(PanelHost, ProjectMenuListsFiveRecentsByStemUnderTheBreadcrumb) {
     recents.push_back({name, true});
   }
   Testing::recents(*window, recents);
-  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
+  window->areas().panel_controller.apply_intents({I{I::OpenProjectMenu{}}});
   const Bands& bands = window->bands();
   ASSERT_TRUE(bands.project_menu_open());
   ASSERT_TRUE(bands.project_menu().model.has_value());
@@ -358,34 +358,34 @@ TEST_F(PanelHost, ProjectMenuListsFiveRecentsByStemUnderTheBreadcrumb) {
   EXPECT_EQ(bands.project_menu_rect()->x, crumb->x);
   EXPECT_EQ(bands.project_menu_rect()->y, 52.0F);
   // A press outside closes it.
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(700, 600)));
+  EXPECT_TRUE(window->areas().panel_controller.pointer(ui::PointerEvent::press(700, 600)));
   EXPECT_FALSE(bands.project_menu_open());
 }
 
 TEST_F(PanelHost, ProjectMenuEntriesRefuseWithTheirTexts) {
   const auto toast_after = [&](const std::function<void()>& act) {
     act();
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
     return Testing::toast(*window).display_text().value_or("<none>");
   };
   Testing::recents(*window, {{"/p/a.florn", true}, {"/p/gone.florn", false}});
   // Save without a package.
-  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
-  EXPECT_EQ(toast_after([&] { window->areas().band_desk.apply_intents({I{I::SaveProject{}}}); }),
+  window->areas().panel_controller.apply_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(toast_after([&] { window->areas().panel_controller.apply_intents({I{I::SaveProject{}}}); }),
             "Refused: Save requires a destination; the native Save as picker is unavailable");
   // A Recent row after an edit: the menu was made for another revision.
-  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
+  window->areas().panel_controller.apply_intents({I{I::OpenProjectMenu{}}});
   ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
   EXPECT_EQ(toast_after([&] { window->areas().project_menu.action(ProjectMenu::Entry::Recent, 0); }),
             "Refused: Recent project menu is stale; reopen it");
-  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
-  EXPECT_EQ(toast_after([&] { window->areas().band_desk.apply_intents({I{I::OpenRecent{1}}}); }),
+  window->areas().panel_controller.apply_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(toast_after([&] { window->areas().panel_controller.apply_intents({I{I::OpenRecent{1}}}); }),
             "Refused: Recent project is missing; choose its folder in Welcome");
-  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
-  EXPECT_EQ(toast_after([&] { window->areas().band_desk.apply_intents({I{I::OpenRecent{5}}}); }),
+  window->areas().panel_controller.apply_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(toast_after([&] { window->areas().panel_controller.apply_intents({I{I::OpenRecent{5}}}); }),
             "Refused: Recent project row is unavailable");
   // Open… without roots, then with unsaved changes, before any chooser.
-  EXPECT_EQ(toast_after([&] { window->areas().band_desk.apply_intents({I{I::OpenProject{}}}); }),
+  EXPECT_EQ(toast_after([&] { window->areas().panel_controller.apply_intents({I{I::OpenProject{}}}); }),
             "Refused: Open requires an approved project root; choose a folder in Welcome");
   namespace fs = std::filesystem;
   std::string pattern = (fs::temp_directory_path() / "florn-menu-XXXXXX").string();
@@ -394,29 +394,29 @@ TEST_F(PanelHost, ProjectMenuEntriesRefuseWithTheirTexts) {
   ASSERT_TRUE(store.has_value());
   Testing::set_store(*window, *store);
   Testing::dirty(*window);
-  EXPECT_EQ(toast_after([&] { window->areas().band_desk.apply_intents({I{I::OpenProject{}}}); }),
+  EXPECT_EQ(toast_after([&] { window->areas().panel_controller.apply_intents({I{I::OpenProject{}}}); }),
             "Refused: The open project has unsaved changes; save it before opening another project");
   std::error_code ignored;
   fs::remove_all(pattern, ignored);
 }
 
 TEST_F(PanelHost, ProjectMenuSettingsOpensTheSettingsScreenAndItCloses) {
-  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
-  window->areas().band_desk.apply_intents({I{I::OpenSettings{}}});
+  window->areas().panel_controller.apply_intents({I{I::OpenProjectMenu{}}});
+  window->areas().panel_controller.apply_intents({I{I::OpenSettings{}}});
   EXPECT_TRUE(window->areas().screens.settings().has_value());
-  window->areas().band_desk.apply_intents({I{I::CloseSettings{}}});
+  window->areas().panel_controller.apply_intents({I{I::CloseSettings{}}});
   EXPECT_FALSE(window->areas().screens.settings().has_value());
 }
 
 TEST_F(PanelHost, OnlyTheLaterOfTwoAnswersInOneFrameIsTheNotice) {
   Testing::answer(*window, protocol::Reply::refused("first"));
   Testing::answer(*window, protocol::Reply::refused("second"));
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: second");
   // A later answer that is no refusal shows nothing new.
   Testing::answer(*window, protocol::Reply::refused("third"));
   Testing::answer(*window, protocol::Reply{protocol::Reply::Ok{}});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: second");
 }
 
@@ -428,14 +428,14 @@ TEST_F(PanelHost, ProjectPicksFromAnotherRevisionAreDroppedSilently) {
     window->areas().project_menu.pick_queues()->projects.push_back({made, "/nowhere/x.florn"});
     window->areas().project_menu.pick_queues()->projects.push_back({window->areas().project_menu.current_context(), std::nullopt});
   }
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   EXPECT_FALSE(Testing::toast(*window).text().has_value());
   // One from this revision outside every root is refused aloud.
   {
     std::lock_guard held(window->areas().project_menu.pick_queues()->lock);
     window->areas().project_menu.pick_queues()->projects.push_back({window->areas().project_menu.current_context(), "/nowhere/Poster.florn"});
   }
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: Project path is not approved or unavailable");
   // Inside a root, a file of another kind.
   namespace fs = std::filesystem;
@@ -448,7 +448,7 @@ TEST_F(PanelHost, ProjectPicksFromAnotherRevisionAreDroppedSilently) {
     std::lock_guard held(window->areas().project_menu.pick_queues()->lock);
     window->areas().project_menu.pick_queues()->projects.push_back({window->areas().project_menu.current_context(), pattern + "/Poster.FLORN"});
   }
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: Open accepts .florn and .zqv projects");
   std::error_code ignored;
   fs::remove_all(pattern, ignored);
@@ -469,7 +469,7 @@ TEST_F(PanelHost, LibraryPicksOutsideTheRootsAreRefusedAndLogged) {
     window->areas().project_menu.pick_queues()->libraries.push_back({window->context().session.project_id(), path});
   }
   const std::string before = text_of(window->context().session.document());
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   spdlog::set_default_logger(previous);
   std::size_t refused = 0;
   for (const auto& line : sink->last_formatted()) {
@@ -534,7 +534,7 @@ TEST_F(PanelHost, TheSheetOverTheEditorChoosesInsideTheRootsForOpenAndLibraries)
   type("i");
   click_first_row();
   ASSERT_EQ(window->areas().project_menu.pick_queues()->libraries.size(), 1u);
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   ASSERT_EQ(window->context().session.document().libraries().size(), 1u);
   EXPECT_EQ(window->context().session.document().libraries()[0].name, "icons");
   const auto* file =
@@ -548,31 +548,31 @@ TEST_F(PanelHost, TheSheetOverTheEditorChoosesInsideTheRootsForOpenAndLibraries)
 // ---------------------------------------------------------- panel edits
 
 TEST_F(PanelHost, LayerEyeAndLockAreOneStepEach) {
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetLayerVisible{scene_index(), ids.a, false}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::SetLayerVisible{scene_index(), ids.a, false}}}); });
   EXPECT_FALSE(node(ids.a)->visible);
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetLayerLocked{scene_index(), ids.b, true}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::SetLayerLocked{scene_index(), ids.b, true}}}); });
   EXPECT_TRUE(node(ids.b)->locked);
   // Another scene's row changes nothing, not even the revision.
   const std::uint64_t revision = window->context().session.revision();
-  window->areas().band_desk.apply_intents({I{I::SetLayerVisible{scene_index() + 1, ids.b, false}}});
+  window->areas().panel_controller.apply_intents({I{I::SetLayerVisible{scene_index() + 1, ids.b, false}}});
   EXPECT_EQ(window->context().session.revision(), revision);
 }
 
 TEST_F(PanelHost, FlippingTwoNodesNegatesBothScalesInOneStep) {
-  window->areas().band_desk.apply_intents(
+  window->areas().panel_controller.apply_intents(
       {I{I::SelectLayer{scene_index(), ids.a, 0}}, I{I::SelectLayer{scene_index(), ids.b, 0xFF}}});
   ASSERT_EQ(window->context().session.selection().size(), 2u);
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::Flip{false}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::Flip{false}}}); });
   EXPECT_EQ(node(ids.a)->transform.scale.x, -1.0F);
   EXPECT_EQ(node(ids.b)->transform.scale.x, -1.0F);
   EXPECT_EQ(node(ids.b)->transform.scale.y, 1.0F);
 }
 
 TEST_F(PanelHost, PositionAndOpacityTakeTheFieldAndPropertyRoads) {
-  window->areas().band_desk.apply_intents({I{I::SelectLayer{scene_index(), ids.b, 0}}});
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetPosition{std::nullopt, 12.0F}}}); });
+  window->areas().panel_controller.apply_intents({I{I::SelectLayer{scene_index(), ids.b, 0}}});
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::SetPosition{std::nullopt, 12.0F}}}); });
   EXPECT_EQ(node(ids.b)->transform.translation.y, 12.0F);
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetOpacity{0.5F}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::SetOpacity{0.5F}}}); });
   EXPECT_EQ(node(ids.b)->opacity, 0.5F);
 }
 
@@ -630,8 +630,8 @@ TEST_F(PanelHost, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) 
   const Bands& bands = window->bands();
   ASSERT_TRUE(window->context().session.selection().empty());
   EXPECT_FALSE(bands.inspector().model && bands.inspector().model->selection) << "no inspector in design mode";
-  window->areas().band_desk.apply_intents({I{I::SetMode{1}}});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.apply_intents({I{I::SetMode{1}}});
+  window->areas().panel_controller.sync();
   ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
   const ui::inspector::SelectionModel& shown = *bands.inspector().model->selection;
   EXPECT_EQ(shown.common.count, 0u);
@@ -641,8 +641,8 @@ TEST_F(PanelHost, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) 
 
   // A device chosen there is the scene's, and the section shows it.
   const std::string model{domain::device_models().front().id};
-  window->areas().band_desk.apply_intents({I{I::ChooseDevice{model}}});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.apply_intents({I{I::ChooseDevice{model}}});
+  window->areas().panel_controller.sync();
   EXPECT_EQ(window->context().session.document().scene(ids.page)->prototype_device().model, model);
   ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
   EXPECT_EQ(bands.inspector().model->selection->common.prototype.device.model, model);
@@ -652,12 +652,12 @@ TEST_F(PanelHost, TheInspectorEntersTheSelectedInstanceAndTheBackButtonReturns) 
   ASSERT_TRUE(window->areas().component_drag.create_scene_instance(1, std::nullopt).has_value());
   ASSERT_EQ(window->context().session.selection().size(), 1u);
   const domain::NodeId instance = window->context().session.selection().front();
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   const ui::Band& top_bar = window->bands().top_bar();
   EXPECT_FALSE(top_bar.bounds(ui::role_id("top-bar/breadcrumb-parent")).has_value()) << "nothing entered yet";
-  window->areas().band_desk.apply_intents({I{I::OpenMainComponent{}}});
+  window->areas().panel_controller.apply_intents({I{I::OpenMainComponent{}}});
   EXPECT_EQ(window->context().session.open_scene(), ids.card);
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   // The top bar pairs the scene left with the component shown; a click on
   // the scene left goes back to it.
   const std::optional<ui::Rect> parent = top_bar.bounds(ui::role_id("top-bar/breadcrumb-parent"));
@@ -670,21 +670,21 @@ TEST_F(PanelHost, TheInspectorEntersTheSelectedInstanceAndTheBackButtonReturns) 
   click(parent->x + parent->width / 2, parent->y + parent->height / 2);
   EXPECT_EQ(window->context().session.open_scene(), ids.page);
   EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{instance});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   EXPECT_FALSE(top_bar.bounds(ui::role_id("top-bar/breadcrumb-parent")).has_value()) << "back where it started";
   // Nothing to go back to; and two selected layers enter nothing.
-  window->areas().band_desk.apply_intents({I{I::OpenBreadcrumbParent{}}});
+  window->areas().panel_controller.apply_intents({I{I::OpenBreadcrumbParent{}}});
   EXPECT_EQ(window->context().session.open_scene(), ids.page);
-  ASSERT_TRUE(window->areas().selection_desk.select_by_ids({instance, ids.a}, false).has_value());
-  window->areas().band_desk.apply_intents({I{I::OpenMainComponent{}}});
+  ASSERT_TRUE(window->areas().selection_operations.select_by_ids({instance, ids.a}, false).has_value());
+  window->areas().panel_controller.apply_intents({I{I::OpenMainComponent{}}});
   EXPECT_EQ(window->context().session.open_scene(), ids.page);
 }
 
 TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
-  ASSERT_TRUE(window->areas().selection_desk.select_by_ids({ids.a}, false).has_value());
-  window->areas().band_desk.sync();
+  ASSERT_TRUE(window->areas().selection_operations.select_by_ids({ids.a}, false).has_value());
+  window->areas().panel_controller.sync();
   const auto exports = [&] { return node(ids.a)->exports; };
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::AddExport{}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::AddExport{}}}); });
   ASSERT_EQ(exports().size(), 1u);
   struct Case {
     const char* name;
@@ -695,7 +695,7 @@ TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
                         Case{"scale", {3, 2.0F, std::nullopt, 0}, {domain::ExportFormat::Jpeg, 2.0F, ""}},
                         Case{"suffix", {3, 0.0F, "@2x", 0}, {domain::ExportFormat::Jpeg, 2.0F, "@2x"}}}) {
     SCOPED_TRACE(c.name);
-    expect_one_step([&] { window->areas().band_desk.apply_intents({I{c.edit}}); });
+    expect_one_step([&] { window->areas().panel_controller.apply_intents({I{c.edit}}); });
     ASSERT_EQ(exports().size(), 1u);
     EXPECT_EQ(exports().front(), c.after);
   }
@@ -704,11 +704,11 @@ TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
   const std::size_t steps = window->context().session.history().undo_entries().size();
   for (const I::EditExport& edit : {I::EditExport{3, 4.0F, std::nullopt, 3}, I::EditExport{2, 4.0F, std::nullopt, 0},
                                     I::EditExport{2, 0.5F, std::nullopt, 0}}) {
-    window->areas().band_desk.apply_intents({I{edit}});
+    window->areas().panel_controller.apply_intents({I{edit}});
   }
   EXPECT_EQ(text_of(window->context().session.document()), before);
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps);
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditExport{1, 0.0F, std::nullopt, 0}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::EditExport{1, 0.0F, std::nullopt, 0}}}); });
   EXPECT_TRUE(exports().empty());
 }
 
@@ -726,18 +726,18 @@ TEST_F(DeskIntents, TheProportionalToggleIsKeptForTheSizeRows) {
 }
 
 TEST_F(PanelHost, ADeviceModelTakesItsFirstFinishInOneStep) {
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditPrototypeDevice{1, "silver", 0}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::EditPrototypeDevice{1, "silver", 0}}}); });
   EXPECT_EQ(window->context().session.document().scene(ids.page)->prototype_device().finish, "silver");
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::ChooseDevice{"iphone-16"}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::ChooseDevice{"iphone-16"}}}); });
   const domain::PrototypeDevice& device = window->context().session.document().scene(ids.page)->prototype_device();
   EXPECT_EQ(device.model, "iphone-16");
   EXPECT_EQ(device.finish, "black");
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::ChooseDevice{std::nullopt}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::ChooseDevice{std::nullopt}}}); });
   EXPECT_FALSE(window->context().session.document().scene(ids.page)->prototype_device().model.has_value());
 }
 
 TEST(DeskWithoutAScene, SceneBoundIntentsAreRefusedAndTheNextStillRuns) {
-  BandDeskFixture fx;
+  PanelControllerFixture fx;
   fx.desk.sync();
   ASSERT_FALSE(fx.fixture.session.open_scene().has_value());
   const std::uint64_t revision = fx.fixture.session.revision();
@@ -760,9 +760,9 @@ std::string newest_toast(const EditorWindow& window) {
 }
 
 TEST_F(PanelHost, InteractionsAreAddedAndChangedOneStepEach) {
-  window->areas().band_desk.apply_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
+  window->areas().panel_controller.apply_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
   // A new interaction goes to the first other frame.
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditInteraction{8, 0, 0, 0}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::EditInteraction{8, 0, 0, 0}}}); });
   ASSERT_EQ(node(ids.a)->interactions.size(), 1u);
   const domain::Interaction& added = node(ids.a)->interactions.front();
   EXPECT_EQ(added.trigger, domain::Trigger{domain::Trigger::Click{}});
@@ -772,20 +772,20 @@ TEST_F(PanelHost, InteractionsAreAddedAndChangedOneStepEach) {
 
   // The transition popup's kind, a direction, "Back", an overlay on the
   // same target: each one step in place.
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetInteractionField{0, 5, 4}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::SetInteractionField{0, 5, 4}}}); });
   EXPECT_EQ(node(ids.a)->interactions.front().transition.kind, domain::TransitionKind::SlideIn);
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditInteraction{6, 2, 0, 0}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::EditInteraction{6, 2, 0, 0}}}); });
   EXPECT_EQ(node(ids.a)->interactions.front().transition.direction, domain::TransitionDirection::Up);
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditInteraction{1, 1, 0, 0}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::EditInteraction{1, 1, 0, 0}}}); });
   EXPECT_EQ(node(ids.a)->interactions.front().action, domain::Action{domain::Action::OpenOverlay{ids.b}});
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditInteraction{7, 0, 0, 0}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::EditInteraction{7, 0, 0, 0}}}); });
   EXPECT_EQ(node(ids.a)->interactions.front().action,
             (domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
   ASSERT_EQ(node(ids.a)->interactions.size(), 1u);
 
   // An index past the list is stale; nothing changes.
   const std::uint64_t revision = window->context().session.revision();
-  window->areas().band_desk.apply_intents({I{I::EditInteraction{5, 1, 0, 1}}});
+  window->areas().panel_controller.apply_intents({I{I::EditInteraction{5, 1, 0, 1}}});
   EXPECT_EQ(window->context().session.revision(), revision);
   EXPECT_EQ(newest_toast(*window), "interaction index is stale");
 }
@@ -797,9 +797,9 @@ TEST(PanelHostOneFrame, ANewInteractionOnTheScenesOnlyFrameNavigatesBack) {
   document.add_scene(page.scene);
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
   Testing::size(*window, 1200, 800);
-  window->areas().band_desk.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), only, 0}}});
+  window->areas().panel_controller.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), only, 0}}});
   const std::size_t steps = window->context().session.history().undo_entries().size();
-  window->areas().band_desk.apply_intents({I{I::EditInteraction{8, 0, 0, 0}}});
+  window->areas().panel_controller.apply_intents({I{I::EditInteraction{8, 0, 0, 0}}});
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   const domain::Node* node =
       window->context().session.document().scene(*window->context().session.open_scene())->node(only);
@@ -807,28 +807,28 @@ TEST(PanelHostOneFrame, ANewInteractionOnTheScenesOnlyFrameNavigatesBack) {
   EXPECT_EQ(node->interactions.front().action,
             (domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
   // Its action made "Navigate to" again has no frame to go to.
-  window->areas().band_desk.apply_intents({I{I::EditInteraction{1, 0, 0, 0}}});
+  window->areas().panel_controller.apply_intents({I{I::EditInteraction{1, 0, 0, 0}}});
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
 }
 
 TEST_F(PanelHost, ScrollSettingsApplyToEverySelectedLayerInOneStep) {
-  window->areas().band_desk.apply_intents(
+  window->areas().panel_controller.apply_intents(
       {I{I::SelectLayer{scene_index(), ids.a, 0}}, I{I::SelectLayer{scene_index(), ids.b, 0xFF}}});
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetScrollOverflow{1}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::SetScrollOverflow{1}}}); });
   for (const auto& id : {ids.a, ids.b}) {
     EXPECT_EQ(node(id)->data.get_if<domain::Frame>()->scroll, domain::ScrollAxis::Vertical);
   }
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditScrollBehaviour{2, 1, {}}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::EditScrollBehaviour{2, 1, {}}}}); });
   EXPECT_EQ(node(ids.b)->data.get_if<domain::Frame>()->snap, domain::ScrollSnap::Children);
   // A sticky setting needs a sticky layer; a sticky one takes it.
   const std::uint64_t revision = window->context().session.revision();
-  window->areas().band_desk.apply_intents({I{I::EditScrollPosition{4, 12.0F}}});
+  window->areas().panel_controller.apply_intents({I{I::EditScrollPosition{4, 12.0F}}});
   EXPECT_EQ(window->context().session.revision(), revision);
   EXPECT_EQ(newest_toast(*window), "sticky setting requires a sticky layer");
   expect_one_step([&] {
-    window->areas().band_desk.apply_intents({I{I::SetScrollPosition{domain::ScrollPosition{domain::ScrollPosition::Sticky{}}}}});
+    window->areas().panel_controller.apply_intents({I{I::SetScrollPosition{domain::ScrollPosition{domain::ScrollPosition::Sticky{}}}}});
   });
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditScrollPosition{4, 12.0F}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::EditScrollPosition{4, 12.0F}}}); });
   EXPECT_EQ(std::get<domain::ScrollPosition::Sticky>(node(ids.a)->scroll_position.kind).offset, 12.0F);
   EXPECT_EQ(std::get<domain::ScrollPosition::Sticky>(node(ids.b)->scroll_position.kind).offset, 12.0F);
 }
@@ -850,8 +850,8 @@ TEST_F(DeskIntents, LayerPrototypeIntentsRefuseAsAWhole) {
 // ------------------------------------------------------------ components
 
 TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
-  window->areas().band_desk.apply_intents({I{I::SwitchLeftPanelTab{1}}});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.apply_intents({I{I::SwitchLeftPanelTab{1}}});
+  window->areas().panel_controller.sync();
   ASSERT_EQ(window->bands().left_panel_model()->tab, 1);
   ASSERT_EQ(window->bands().left_panel_model()->components.size(), 2u);
   const auto tile = window->bands().left_panel().bounds("left-panel/components/tile/1");
@@ -859,26 +859,26 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   const float x = tile->x + tile->width / 2;
   const float y = tile->y + tile->height / 2 + 48.0F;
   const auto press_and_move = [&](float dx) {
-    ASSERT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(x, y)));
+    ASSERT_TRUE(window->areas().panel_controller.pointer(ui::PointerEvent::press(x, y)));
     ASSERT_TRUE(window->areas().component_drag.state().has_value());
-    (void)window->areas().band_desk.pointer(ui::PointerEvent::move(x + dx, y));
+    (void)window->areas().panel_controller.pointer(ui::PointerEvent::move(x + dx, y));
   };
   // Four points start nothing; a little more does.
   press_and_move(4.0F);
   EXPECT_FALSE(window->areas().component_drag.state()->started);
-  (void)window->areas().band_desk.pointer(ui::PointerEvent::move(x + 4.01F, y));
+  (void)window->areas().panel_controller.pointer(ui::PointerEvent::move(x + 4.01F, y));
   EXPECT_TRUE(window->areas().component_drag.state()->started);
   // A drop on a panel places nothing.
   const std::string before = text_of(window->context().session.document());
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(100, 400)));
+  EXPECT_TRUE(window->areas().panel_controller.pointer(ui::PointerEvent::release(100, 400)));
   EXPECT_FALSE(window->areas().component_drag.state().has_value());
   EXPECT_EQ(text_of(window->context().session.document()), before);
 
   // On the canvas: a selected instance of "Card" there, one undo step.
   expect_one_step([&] {
     press_and_move(200.0F);
-    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::move(600, 400)));
-    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(600, 400)));
+    EXPECT_TRUE(window->areas().panel_controller.pointer(ui::PointerEvent::move(600, 400)));
+    EXPECT_TRUE(window->areas().panel_controller.pointer(ui::PointerEvent::release(600, 400)));
     ASSERT_EQ(window->context().session.selection().size(), 1u);
   });
   const domain::Scene& page = *window->context().session.document().scene(ids.page);
@@ -899,8 +899,8 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   const application::ThemeChoice dark{application::ThemeChoice::Value::Dark};
   window->areas().commands.execute_command(protocol::Command{protocol::Command::SetTheme{dark}});
   ASSERT_TRUE(is_dark(window->palette()));
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::move(600, 400)));
-  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_TRUE(window->areas().panel_controller.pointer(ui::PointerEvent::move(600, 400)));
+  EXPECT_TRUE(window->areas().panel_controller.pointer(ui::PointerEvent::release(600, 400)));
   EXPECT_FALSE(window->areas().component_drag.state().has_value());
   EXPECT_EQ(text_of(window->context().session.document()), placed_once);
 }
@@ -933,17 +933,17 @@ TEST(PanelHostLayerDrag, ASelectedRowCarriesTheWholeSelectionInItsOrder) {
   const domain::SceneId scene_id = document.add_scene(page.scene);
   std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, std::move(document));
   Testing::size(*window, 1200, 800);
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.sync();
   const std::uint64_t scene = *window->context().session.open_scene_index();
   const auto children = [&](const domain::NodeId& parent) {
     return window->context().session.document().scene(scene_id)->node(parent)->children;
   };
   const domain::NodeId root = window->context().session.document().scene(scene_id)->root();
-  window->areas().band_desk.apply_intents({I{I::SelectLayer{scene, a, 0}}, I{I::SelectLayer{scene, c, 0xFF}}});
+  window->areas().panel_controller.apply_intents({I{I::SelectLayer{scene, a, 0}}, I{I::SelectLayer{scene, c, 0xFF}}});
   ASSERT_EQ(window->context().session.selection().size(), 2u);
   const auto drag = [&](I::MoveLayer move) {
     const std::size_t steps = window->context().session.history().undo_entries().size();
-    window->areas().band_desk.apply_intents({I{I::BeginGesture{}}, I{std::move(move)}, I{I::CommitGesture{}}});
+    window->areas().panel_controller.apply_intents({I{I::BeginGesture{}}, I{std::move(move)}, I{I::CommitGesture{}}});
     EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   };
 
@@ -1015,15 +1015,15 @@ class StyleAndShapeRows : public ::testing::Test {
     EXPECT_TRUE(document.insert_style(colour_style("Ink", {0, 0, 0, 1})).has_value());
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::size(*window, 1200, 2400);
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   }
 
   const domain::Node& node(const domain::NodeId& id) const {
     return *window->context().session.document().scene(*window->context().session.open_scene())->node(id);
   }
   void select(const domain::NodeId& id) {
-    window->areas().band_desk.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), id, 0}}});
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), id, 0}}});
+    window->areas().panel_controller.sync();
   }
   domain::StyleId id_of(const std::string& name) const {
     for (const auto& [id, style] : window->context().session.document().styles()) {
@@ -1039,9 +1039,9 @@ class StyleAndShapeRows : public ::testing::Test {
     return std::pair{origin.x + box->x + box->width / 2, origin.y + box->y + box->height / 2};
   }
   void click(std::pair<float, float> at) {
-    (void)window->areas().band_desk.pointer(ui::PointerEvent::press(at.first, at.second));
-    (void)window->areas().band_desk.pointer(ui::PointerEvent::release(at.first, at.second));
-    window->areas().band_desk.sync();
+    (void)window->areas().panel_controller.pointer(ui::PointerEvent::press(at.first, at.second));
+    (void)window->areas().panel_controller.pointer(ui::PointerEvent::release(at.first, at.second));
+    window->areas().panel_controller.sync();
   }
   // The status text the style library posted last.
   std::optional<std::string> last_style_status() {
@@ -1114,13 +1114,13 @@ TEST_F(StyleAndShapeRows, StyleRowsRefuseWhatDoesNotFitAndChangeNothing) {
   (void)window->context().outbox.take();
   // Past the end of the table, then the text colour kind, which a frame
   // does not carry.
-  window->areas().band_desk.apply_intents({I{I::ApplyStyle{3}}});
+  window->areas().panel_controller.apply_intents({I{I::ApplyStyle{3}}});
   EXPECT_EQ(last_style_status(), "style row is outside the current library");
-  window->areas().band_desk.apply_intents({I{I::DetachStyle{4}}});
+  window->areas().panel_controller.apply_intents({I{I::DetachStyle{4}}});
   EXPECT_EQ(last_style_status(), "this style kind does not fit every selected node");
   // "From selection" with two nodes selected.
-  window->areas().band_desk.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), e, 0xFF}}});
-  window->areas().band_desk.apply_intents({I{I::CreateStyle{"Two", 0}}});
+  window->areas().panel_controller.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), e, 0xFF}}});
+  window->areas().panel_controller.apply_intents({I{I::CreateStyle{"Two", 0}}});
   EXPECT_EQ(last_style_status(), "select one compatible node with a uniform current value");
   EXPECT_EQ(window->context().session.revision(), revision);
   EXPECT_EQ(window->context().session.document().styles().size(), 3u);
@@ -1128,8 +1128,8 @@ TEST_F(StyleAndShapeRows, StyleRowsRefuseWhatDoesNotFitAndChangeNothing) {
 
 TEST_F(StyleAndShapeRows, TheTypedNameMakesAStyleFromTheSelectionInOneStep) {
   select(a);
-  window->areas().band_desk.apply_intents({I{I::SetStyleName{"Signal", 0}}});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.apply_intents({I{I::SetStyleName{"Signal", 0}}});
+  window->areas().panel_controller.sync();
   EXPECT_EQ(window->bands().style_name(), "Signal");
   const auto create = inspector_point("inspector/styles/color/create");
   ASSERT_TRUE(create.has_value());
@@ -1145,8 +1145,8 @@ TEST_F(StyleAndShapeRows, TheTypedNameMakesAStyleFromTheSelectionInOneStep) {
 // press of "From selection" with "Signal" typed makes the next free name.
 TEST_F(StyleAndShapeRows, FromSelectionWithATakenNameMakesTheNextFreeName) {
   select(a);
-  window->areas().band_desk.apply_intents({I{I::SetStyleName{"Signal", 0}}});
-  window->areas().band_desk.sync();
+  window->areas().panel_controller.apply_intents({I{I::SetStyleName{"Signal", 0}}});
+  window->areas().panel_controller.sync();
   const auto create = inspector_point("inspector/styles/color/create");
   ASSERT_TRUE(create.has_value());
   const std::size_t before = window->context().session.document().styles().size();
@@ -1164,7 +1164,7 @@ TEST_F(StyleAndShapeRows, FromSelectionWithATakenNameMakesTheNextFreeName) {
 TEST_F(StyleAndShapeRows, AShapeFieldSetsTheEllipsesSweepInOneStep) {
   select(e);
   ASSERT_TRUE(inspector_point("inspector/shape/sweep").has_value());
-  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetShapeField{180.0F, ui::ShapeField::Sweep}}}); });
+  expect_one_step([&] { window->areas().panel_controller.apply_intents({I{I::SetShapeField{180.0F, ui::ShapeField::Sweep}}}); });
   const auto* path = node(e).data.get_if<domain::Path>();
   ASSERT_TRUE(path != nullptr && path->shape.has_value());
   EXPECT_EQ(std::get<domain::Shape::Ellipse>(path->shape->kind).sweep, 180.0F);
@@ -1172,16 +1172,16 @@ TEST_F(StyleAndShapeRows, AShapeFieldSetsTheEllipsesSweepInOneStep) {
   // Refused without a change: a field the shape lacks, a value that is not
   // finite, two selected nodes, a frame.
   const std::uint64_t revision = window->context().session.revision();
-  window->areas().band_desk.apply_intents({I{I::SetShapeField{5.0F, ui::ShapeField::Count}}});
-  window->areas().band_desk.apply_intents({I{I::SetShapeField{std::numeric_limits<float>::infinity(), ui::ShapeField::Start}}});
-  window->areas().band_desk.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), a, 0xFF}}});
-  window->areas().band_desk.apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
+  window->areas().panel_controller.apply_intents({I{I::SetShapeField{5.0F, ui::ShapeField::Count}}});
+  window->areas().panel_controller.apply_intents({I{I::SetShapeField{std::numeric_limits<float>::infinity(), ui::ShapeField::Start}}});
+  window->areas().panel_controller.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), a, 0xFF}}});
+  window->areas().panel_controller.apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
   select(a);
-  window->areas().band_desk.apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
+  window->areas().panel_controller.apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
   EXPECT_EQ(window->context().session.revision(), revision);
 }
 
-// One 2D scene holding one frame, selected, on the band desk alone.
+// One 2D scene holding one frame, selected, on `PanelController` alone.
 class BandIntentOutcomes : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -1189,14 +1189,14 @@ class BandIntentOutcomes : public ::testing::Test {
     frame = fixture.add(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}));
     domain::Document document = domain::Document::untitled();
     document.add_scene(fixture.scene);
-    desk_fixture = std::make_unique<BandDeskFixture>(std::move(document));
+    desk_fixture = std::make_unique<PanelControllerFixture>(std::move(document));
     desk_fixture->desk.sync();
     desk_fixture->fixture.session.put_selection({frame});
     ASSERT_EQ(desk_fixture->fixture.session.selection().size(), 1u);
   }
 
   domain::NodeId frame;
-  std::unique_ptr<BandDeskFixture> desk_fixture;
+  std::unique_ptr<PanelControllerFixture> desk_fixture;
 };
 
 TEST_F(BandIntentOutcomes, WhatNoHandlerNorCommandCarriesOutIsCountedAndTheListGoesOn) {
@@ -1225,7 +1225,7 @@ TEST_F(BandIntentOutcomes, WhatNoHandlerNorCommandCarriesOutIsCountedAndTheListG
   std::uint8_t tab = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BandDesk& desk = desk_fixture->desk;
+    PanelController& desk = desk_fixture->desk;
     const std::uint64_t before = desk.intents_left();
     // Each case is followed by a tab switch: the list goes on after it.
     tab = tab == 1 ? 2 : 1;

@@ -1,5 +1,5 @@
 #pragma once
-// `PanelWindow`: what the band desk reads of the window around the panels
+// `PanelWindow`: what `PanelController` reads of the window around the panels
 // (the surface they fill, its palette, the chosen tool, the screens over
 // it, the native window and the approved project roots) and the toast it
 // shows a refusal on. The composition root answers it from the window's

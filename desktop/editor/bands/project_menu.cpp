@@ -13,12 +13,12 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/events/band_road.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
-#include "editor/events/request_road.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "editor/welcome/approved_root_paths.hpp"
 #include "editor/documents/text_typing.hpp"
 #include "editor/screens/screen.hpp"
@@ -62,7 +62,7 @@ void ProjectMenu::post_request(protocol::Request request) {
 
 void ProjectMenu::open() {
   typing_.end();
-  band_desk_.sync();
+  panel_controller_.sync();
   bands_.close_floating();
   menu_recents_.assign(recent_projects_.begin(),
                        recent_projects_.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
@@ -120,17 +120,17 @@ bool ProjectMenu::file_shortcut(const shell::LogicalKey& key, shell::Modifiers m
     // The first row the key matches decides.
     const Kind kind = binding.action.kind;
     if (kind == Kind::NewProject) {
-      band_desk_.apply_intents({ui::Intent{ui::Intent::NewProject{}}});
+      panel_controller_.apply_intents({ui::Intent{ui::Intent::NewProject{}}});
     } else if (kind == Kind::Open) {
-      band_desk_.apply_intents({ui::Intent{ui::Intent::OpenProject{}}});
+      panel_controller_.apply_intents({ui::Intent{ui::Intent::OpenProject{}}});
     } else if (kind == Kind::Save) {
-      band_desk_.apply_intents({ui::Intent{ui::Intent::SaveProject{}}});
+      panel_controller_.apply_intents({ui::Intent{ui::Intent::SaveProject{}}});
     } else if (kind == Kind::SaveAs) {
       action(Entry::SaveAs);
     } else {
       return false;
     }
-    band_desk_.sync();
+    panel_controller_.sync();
     context_.redraw.request_redraw();
     return true;
   }

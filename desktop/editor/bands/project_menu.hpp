@@ -40,9 +40,9 @@ class Palette;
 namespace florn::renderer::window {
 
 class RequestIntake;
-class BandRoad;
+class PanelRequests;
 class Bands;
-class EditRoad;
+class ProtocolEdits;
 enum class ScreenKind : std::uint8_t;
 class TextTyping;
 
@@ -97,15 +97,15 @@ class ProjectMenu {
     std::vector<LibraryPick> libraries;
   };
 
-  // `band_desk` carries the panels' upkeep and the File rows' intents.
-  ProjectMenu(EditorContext& context, Bands& bands, BandRoad& band_desk, const ScreenKind& screen_up,
-              ProjectMenuHost& host, EditRoad& edits, TextTyping& typing, canvas_chrome::Toast& toast,
+  // `panel_controller` carries the panels' upkeep and the File rows' intents.
+  ProjectMenu(EditorContext& context, Bands& bands, PanelRequests& panel_controller, const ScreenKind& screen_up,
+              ProjectMenuHost& host, ProtocolEdits& edits, TextTyping& typing, canvas_chrome::Toast& toast,
               RequestIntake& intake, const std::shared_ptr<shell::Window>& native_window,
               const std::shared_ptr<const application::documents::DocumentStore>& documents,
               const ui::Palette& palette)
       : context_(context),
         bands_(bands),
-        band_desk_(band_desk),
+        panel_controller_(panel_controller),
         screen_up_(screen_up),
         host_(host),
         edits_(edits),
@@ -154,10 +154,10 @@ class ProjectMenu {
 
   EditorContext& context_;
   Bands& bands_;
-  BandRoad& band_desk_;
+  PanelRequests& panel_controller_;
   const ScreenKind& screen_up_;
   ProjectMenuHost& host_;
-  EditRoad& edits_;
+  ProtocolEdits& edits_;
   // Text being typed on the canvas lands before the menu opens.
   TextTyping& typing_;
   canvas_chrome::Toast& toast_;

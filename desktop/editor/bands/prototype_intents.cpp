@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 
 namespace florn::renderer::window {
 
@@ -214,8 +214,8 @@ bool is_scroll_intent(const ui::Intent& intent) {
 
 }  // namespace
 
-LayerPrototypeOutcome apply_layer_prototype_intent(const DocumentSession& session, DocumentRoad& document,
-                                                   EditRoad& edit_road, const ui::Intent& intent) {
+LayerPrototypeOutcome apply_layer_prototype_intent(const DocumentSession& session, DocumentEdits& document,
+                                                   ProtocolEdits& protocol_edits, const ui::Intent& intent) {
   const std::optional<InteractionChange> change = interaction_change(intent);
   if (!change && !is_scroll_intent(intent)) return {};
   LayerPrototypeOutcome outcome{true, std::nullopt};
@@ -270,7 +270,7 @@ LayerPrototypeOutcome apply_layer_prototype_intent(const DocumentSession& sessio
     }
     return outcome;
   }
-  outcome.refusal = refusal_of(edit_road.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}));
+  outcome.refusal = refusal_of(protocol_edits.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}));
   return outcome;
 }
 

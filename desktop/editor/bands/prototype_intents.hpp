@@ -14,9 +14,9 @@
 
 namespace florn::renderer::window {
 
-class DocumentRoad;
+class DocumentEdits;
 class DocumentSession;
-class EditRoad;
+class ProtocolEdits;
 
 struct LayerPrototypeOutcome {
   bool handled = false;                // the intent was one of these
@@ -26,8 +26,8 @@ struct LayerPrototypeOutcome {
 // Reads the open scene and the selection of `session`; scene commands go
 // through `document`, scroll edits through `edits`. The open scene is
 // expected to exist (the caller checks it first).
-[[nodiscard]] LayerPrototypeOutcome apply_layer_prototype_intent(const DocumentSession& session, DocumentRoad& document,
-                                                                 EditRoad& edits, const ui::Intent& intent);
+[[nodiscard]] LayerPrototypeOutcome apply_layer_prototype_intent(const DocumentSession& session, DocumentEdits& document,
+                                                                 ProtocolEdits& edits, const ui::Intent& intent);
 
 // The refusal an edit's reply carries, if any.
 [[nodiscard]] std::optional<std::string> refusal_of(const std::optional<protocol::Reply>& reply);

@@ -17,7 +17,7 @@
 #include "editor/changes/document_changes.hpp"
 #include "editor/documents/history_steps.hpp"
 #include "editor/screens/playback.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/background_work.hpp"
 #include "protocol/control/outbox.hpp"
 #include "renderer/canvas/scene_draw/scene_cache.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"

@@ -4,7 +4,7 @@
 // document replacement, the one fan-out of a change to everything that
 // derives from the document, dirty marking and the recovery journal (one
 // write per burst of changes). The other areas are handed it as their
-// `DocumentRoad`.
+// `DocumentEdits`.
 
 #include <cstdint>
 #include <expected>
@@ -19,7 +19,7 @@
 #include "application/recovery/recovery_store.hpp"
 #include "domain/geometry/transform.hpp"
 #include "domain/scene/ids.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/events/recovery_job.hpp"
 
@@ -28,7 +28,7 @@ namespace florn::renderer::window {
 class HistorySteps;
 class StepHints;
 struct Playback;
-class WorkHub;
+class BackgroundWork;
 
 // A client's drag recorded so that it can be rewound when the client
 // leaves: the transforms it replaced, or a drag that ran as a gesture.
@@ -93,7 +93,7 @@ class ChangeFollowers {
 // locks of playback and the gizmo drag, the steps' hints, the stores) and
 // the areas that follow its changes.
 struct DocumentChangeParts {
-  WorkHub& work;
+  BackgroundWork& work;
   const Playback& playback;
   HistorySteps& history;
   const bool& gizmo_drag;
@@ -103,7 +103,7 @@ struct DocumentChangeParts {
   const std::shared_ptr<const application::assets::AssetSource>& asset_source;
 };
 
-class DocumentChanges final : public DocumentRoad {
+class DocumentChanges final : public DocumentEdits {
  public:
   DocumentChanges(EditorContext& context, DocumentChangeParts parts, DocumentHost& host)
       : context_(context), parts_(parts), host_(host) {}

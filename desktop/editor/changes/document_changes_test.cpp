@@ -55,7 +55,7 @@ std::shared_ptr<const florn::application::recovery::RecoveryStore> real_store(co
 }
 
 // A client's "begingesture" and "commitgesture" reach the road's
-// `begin_gesture` and `commit_gesture` through the control road
+// `begin_gesture` and `commit_gesture` through `RequestDispatcher`
 // (`ControlIntake` runs them there); here they are called directly.
 TEST(DocumentChangesSteps, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
   Fixture f(window::document_of_kinds({domain::SceneKind::TwoD}));
@@ -168,8 +168,8 @@ TEST(DocumentChangesReplacement, RefusalsLeaveEverythingAndASuccessStartsClean) 
   EXPECT_FALSE(f.session().open_scene().has_value());
 }
 
-// A client's "new" reaches the road's `new_document` through the control
-// road's synchronous run; here it is called directly.
+// A client's "new" reaches the road's `new_document` through
+// `RequestDispatcher`'s synchronous run; here it is called directly.
 TEST(DocumentChangesReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) {
   Fixture f(window::document_of_kinds({domain::SceneKind::TwoD}));
   EXPECT_EQ(f.changes.new_document(true, "Fresh"),

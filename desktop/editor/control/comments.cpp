@@ -13,9 +13,9 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/agent/comment_threads.hpp"
-#include "editor/control/control_desk.hpp"
+#include "editor/control/control_connection.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 
 namespace florn::renderer::window {
 

@@ -81,7 +81,7 @@ using NodeDescriber =
 
 class DocumentSession;
 
-// What the read queries ask of the editor; the control road implements it.
+// What the read queries ask of the editor; `RequestDispatcher` implements it.
 class ReadHost {
  public:
   // The project record the "libraries" and "project" reads answer.

@@ -1,7 +1,7 @@
 // The synchronous road without a loop: the envelope and version checks, the
 // save-commit and gizmo-drag rules, the dispatch shortcuts, the status
-// capture, the view snapshot and the read queries on the control road itself
-// (requests/testing/control_road_fixture.hpp); inside one window what a
+// capture, the view snapshot and the read queries on `RequestDispatcher` itself
+// (requests/testing/request_dispatcher_fixture.hpp); inside one window what a
 // request does to the areas it reaches: the refresh, the client's pointer
 // following its steps, comments, recovery and prototype playback under its
 // token.
@@ -25,7 +25,7 @@
 #include "editor/control/read_queries.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
-#include "editor/requests/testing/control_road_fixture.hpp"
+#include "editor/requests/testing/request_dispatcher_fixture.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
@@ -59,7 +59,7 @@ Posted post(Request request, std::optional<protocol::ProjectVersion> version = s
 }
 
 // The whole versioned answer of one request through the intake.
-std::optional<ControlOutcome::Versioned> run(ControlRoad& road, Request request,
+std::optional<ControlOutcome::Versioned> run(RequestDispatcher& road, Request request,
                                              std::optional<protocol::ProjectVersion> version = std::nullopt) {
   Posted posted = post(std::move(request), version);
   road.handle_control_event(std::move(posted.event));
@@ -73,7 +73,7 @@ std::optional<ControlOutcome::Versioned> run(ControlRoad& road, Request request,
 
 std::optional<ControlOutcome::Versioned> run(EditorWindow& window, Request request,
                                              std::optional<protocol::ProjectVersion> version = std::nullopt) {
-  return run(window.areas().control_road, std::move(request), version);
+  return run(window.areas().request_dispatcher, std::move(request), version);
 }
 
 std::string refusal(const Reply& reply) {
@@ -81,14 +81,14 @@ std::string refusal(const Reply& reply) {
   return refused ? refused->message : "";
 }
 
-std::string answer(ControlRoad& road, Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
+std::string answer(RequestDispatcher& road, Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
   auto versioned = run(road, std::move(request), version);
   if (!versioned) return "<none>";
   return refusal(versioned->reply);
 }
 
 std::string answer(EditorWindow& window, Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
-  return answer(window.areas().control_road, std::move(request), version);
+  return answer(window.areas().request_dispatcher, std::move(request), version);
 }
 
 Request property(protocol::Property value) { return Request{Command{Command::SetProperty{std::move(value)}}}; }
@@ -135,7 +135,7 @@ std::unique_ptr<EditorWindow> make_window(domain::Document document = flow_docum
 // ------------------------------------------------------------- envelopes
 
 TEST(ClaimedRun, EnvelopeMustFitTheKindAndTheVersion) {
-  ControlRoadFixture f(flow_document().document);
+  RequestDispatcherFixture f(flow_document().document);
   const auto current = f.session().project_version();
   auto other_project = current;
   other_project.session = base::new_v7();
@@ -208,7 +208,7 @@ TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
     SCOPED_TRACE(c.what);
     Flow flow = flow_document();
     auto window = make_window(flow.document);
-    window->areas().selection_desk.set_selection({flow.home});
+    window->areas().selection_operations.set_selection({flow.home});
     (void)window->context().outbox.take();
     const auto before = window->context().session.project_version();
     auto done = run(*window, c.request(flow), before);
@@ -228,7 +228,7 @@ TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
 // next client's name clears what was shown.
 TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
   const Flow flow = flow_document();
-  ControlRoadFixture f(flow.document);
+  RequestDispatcherFixture f(flow.document);
   ActivityFlash& flash = f.screens.flash;
   ASSERT_EQ(refusal(f.road.control(Request{Request::Client{"agent"}})), "");
   EXPECT_NE(answer(f.road, Request{ReadRequest{ReadRequest::Path{domain::NodeId::fresh()}}}), "");
@@ -285,7 +285,7 @@ TEST(ClaimedRun, ANamedClientsStepsMoveItsPointerOntoTheirNodes) {
 }
 
 TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
-  ControlRoadFixture f(flow_document().document);
+  RequestDispatcherFixture f(flow_document().document);
   f.document.locks.save_committing = true;
   EXPECT_EQ(answer(f.road, kSelection), "");
   EXPECT_EQ(answer(f.road, opacity(0.5F), f.session().project_version()), kSaveCommitInProgress);
@@ -295,7 +295,7 @@ TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
 }
 
 TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {
-  ControlRoadFixture f(flow_document().document);
+  RequestDispatcherFixture f(flow_document().document);
   f.document.locks.gizmo_drag = true;
   EXPECT_EQ(answer(f.road, Request{Request::AgentPoll{"codex", true}}), "");
   EXPECT_EQ(answer(f.road, kScenes), kGizmoDragInProgress);
@@ -306,7 +306,7 @@ TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {
 }
 
 TEST(ClaimedRun, AgentActivityIsObservedOnlyAndChecksItsText) {
-  ControlRoadFixture f(flow_document().document);
+  RequestDispatcherFixture f(flow_document().document);
   // What the toast was asked to show.
   const auto shown = [&] {
     return f.agent.activity.empty() ? std::nullopt : std::optional(f.agent.activity.back().second);
@@ -325,18 +325,18 @@ TEST(ClaimedRun, AgentActivityIsObservedOnlyAndChecksItsText) {
 TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
   auto window = make_window();
   renderer::testing::LogCapture log;
-  window->areas().agent_desk.set_omnibar_text("Make it blue");
+  window->areas().agent_state.set_omnibar_text("Make it blue");
   const Request enter{Command{Command::Key{"ENTER", true}}};
-  window->areas().agent_desk.set_omnibar_focus(true);
+  window->areas().agent_state.set_omnibar_focus(true);
   ASSERT_EQ(answer(*window, enter, window->context().session.project_version()), "");
   // Without an agent provider the send is noted in the log, and the
   // prompt is kept.
   EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=Make it blue"), 1);
-  EXPECT_EQ(window->areas().agent_desk.composer().omnibar_text, "Make it blue");
+  EXPECT_EQ(window->areas().agent_state.composer().omnibar_text, "Make it blue");
 }
 
 TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {
-  ControlRoadFixture f(flow_document().document);
+  RequestDispatcherFixture f(flow_document().document);
   struct Case {
     const char* what;
     Request request;
@@ -365,7 +365,7 @@ TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {
 // whether the document changed.
 TEST(ClaimedRun, ARunRefreshedAtItsLastRevisionIsNotRefreshedAgain) {
   const Flow flow = flow_document();
-  ControlRoadFixture f(flow.document);
+  RequestDispatcherFixture f(flow.document);
   struct Case {
     const char* what;
     int changes_before_refresh;
@@ -409,7 +409,7 @@ TEST(ClaimedRun, ARunRefreshedAtItsLastRevisionIsNotRefreshedAgain) {
 // any other key, a release, or Enter while the prompt has not the keyboard
 // goes on to the command roads.
 TEST(SynchronousControl, TheSendButtonAndEnterOnTheOmnibarTakeTheShortRoad) {
-  ControlRoadFixture f(flow_document().document);
+  RequestDispatcherFixture f(flow_document().document);
   f.agent.send_button = [](float x, float y) { return x == 10 && y == 20; };
   f.readings.pointer = {10, 20};
   ASSERT_TRUE(f.document.begin_gesture().has_value());
@@ -465,7 +465,7 @@ TEST(SynchronousControl, AnyRequestButReadsAndDrivingEndsTheCanvasTextEntryFirst
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ControlRoadFixture f(flow.document);
+    RequestDispatcherFixture f(flow.document);
     f.edits.on_property = [&](const protocol::Property&) {
       EXPECT_EQ(f.edits.text_entry, !c.ends) << "ended before the request runs";
       return Reply{Reply::Ok{}};
@@ -481,7 +481,7 @@ TEST(SynchronousControl, AnyRequestButReadsAndDrivingEndsTheCanvasTextEntryFirst
 // before it reaches any road.
 TEST(SynchronousControl, PlaybackRefusesAuthoringButLetsThePersonDrive) {
   const Flow flow = flow_document();
-  ControlRoadFixture f(flow.document);
+  RequestDispatcherFixture f(flow.document);
   f.document.locks.playback = true;
   constexpr std::string_view kRefused = "authoring is disabled during prototype playback";
   struct Case {
@@ -556,7 +556,7 @@ TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
 // ------------------------------------------------------------------ reads
 
 TEST(ReadQueries, StatusLeavesQueuedEventsInPlace) {
-  ControlRoadFixture f(flow_document().document);
+  RequestDispatcherFixture f(flow_document().document);
   (void)f.context().outbox.take();
   f.context().outbox.post(protocol::Event{protocol::Event::ToolChanged{protocol::Tool::Rectangle}});
   const Reply status = f.road.control(Request{ReadRequest{ReadRequest::Status{}}});
@@ -574,7 +574,7 @@ TEST(ReadQueries, StatusLeavesQueuedEventsInPlace) {
 }
 
 TEST(ReadQueries, ViewSnapshotNamesTheOpenSceneAndTheCameraItShows) {
-  ControlRoadFixture empty;
+  RequestDispatcherFixture empty;
   const ViewSnapshot none = empty.road.view_snapshot();
   EXPECT_EQ(none.scene_name, "");
   EXPECT_EQ(none.scene_index, -1);
@@ -586,7 +586,7 @@ TEST(ReadQueries, ViewSnapshotNamesTheOpenSceneAndTheCameraItShows) {
       "Space", domain::SceneCamera{domain::SceneCamera::Perspective{{0, 0, 10}, {0, 0, 0}, 1.0F, 0.1F, 100.0F}});
   flow.document.add_scene(domain::Scene(made.id(), "Space", domain::SceneKind::ThreeD, made.camera(),
                                         made.prototype_device(), made.root(), made.nodes()));
-  ControlRoadFixture f(std::move(flow.document));
+  RequestDispatcherFixture f(std::move(flow.document));
   // The view as a resize to 800 by 600 at scale 1 leaves it; the orbit
   // camera is there all along, which only a 3D scene shows.
   f.base.camera.viewport = {800, 600};
@@ -614,7 +614,7 @@ TEST(ReadQueries, ViewSnapshotNamesTheOpenSceneAndTheCameraItShows) {
 
 TEST(ReadQueries, ViewSnapshotNamesTheEditedPathOnlyWhenItIsTheOneSelectedNodeOfTheOpenScene) {
   const Flow flow = flow_document();
-  ControlRoadFixture f(flow.document);
+  RequestDispatcherFixture f(flow.document);
   struct Case {
     const char* name;
     bool in_open_scene;
@@ -647,7 +647,7 @@ TEST(ReadQueries, NodeListingKeepsFiveHundredRowsAndCountsTheRest) {
   }
   domain::Document document = domain::Document::untitled();
   document.add_scene(std::move(scene));
-  ControlRoadFixture f(std::move(document));
+  RequestDispatcherFixture f(std::move(document));
   const Reply listed = f.road.control(Request{ReadRequest{ReadRequest::Nodes{}}});
   const auto& state = std::get<Reply::State>(listed.value);
   ASSERT_EQ(state.events.size(), 1U);
@@ -678,7 +678,7 @@ TEST(ReadQueries, DescribeSubtreeSkipsUndescribedSubtreesWithoutCountingThem) {
 
 TEST(ReadQueries, InstancePathRefusals) {
   Flow flow = flow_document();
-  ControlRoadFixture f(flow.document);
+  RequestDispatcherFixture f(flow.document);
   const auto ask = [&](std::vector<domain::NodeId> path) {
     return refusal(f.road.control(Request{ReadRequest{ReadRequest::InstanceNodes{std::move(path)}}}));
   };
@@ -706,7 +706,7 @@ TEST(ReadQueries, IconPagesFoldCaseAndCapTheLimit) {
 }
 
 TEST(ReadQueries, ProjectHidesItsLocatorUntilTheEditorShowsIt) {
-  ControlRoadFixture f(flow_document().document);
+  RequestDispatcherFixture f(flow_document().document);
   f.screens.growing = true;
   const Reply project = f.road.control(Request{ReadRequest{ReadRequest::ProjectInfo{}}});
   EXPECT_FALSE(std::get<Reply::Project>(project.value).locator.has_value());
@@ -721,7 +721,7 @@ TEST(ReadQueries, ProjectHidesItsLocatorUntilTheEditorShowsIt) {
 // --------------------------------------------------------------- comments
 
 TEST(Comments, ListingStateIsCaseSensitive) {
-  ControlRoadFixture f(flow_document().document);
+  RequestDispatcherFixture f(flow_document().document);
   EXPECT_EQ(refusal(f.road.control(Request{ReadRequest{ReadRequest::Comments{"Open", std::nullopt}}})),
             "Use state open, resolved or all.");
   const Reply open = f.road.control(Request{ReadRequest{ReadRequest::Comments{"open", std::nullopt}}});
@@ -734,15 +734,15 @@ TEST(Comments, AReplyIsOneUndoStepSignedByTheClient) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
   const auto reply = [&](std::string text) {
-    return refusal(window->areas().control_road.control(Request{Request::CommentReply{flow.comment.uuid(), std::move(text), {"looked"}}}));
+    return refusal(window->areas().request_dispatcher.control(Request{Request::CommentReply{flow.comment.uuid(), std::move(text), {"looked"}}}));
   };
   EXPECT_EQ(reply("Sure"), "Identify the calling agent with a non-empty clientInfo.name before replying.");
   for (const char* name : {"person", "you", " "}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(refusal(window->areas().control_road.control(Request{Request::Client{name}})), "");
+    ASSERT_EQ(refusal(window->areas().request_dispatcher.control(Request{Request::Client{name}})), "");
     EXPECT_EQ(reply("Sure"), "Identify the calling agent with a non-empty clientInfo.name before replying.");
   }
-  ASSERT_EQ(refusal(window->areas().control_road.control(Request{Request::Client{"Person"}})), "");
+  ASSERT_EQ(refusal(window->areas().request_dispatcher.control(Request{Request::Client{"Person"}})), "");
   EXPECT_EQ(reply("   "), "Reply text is empty; provide non-empty text.");
   const auto steps = window->context().session.history().undo_entries().size();
   EXPECT_EQ(reply(" Sure "), "");
@@ -759,7 +759,7 @@ TEST(Comments, AReplyIsOneUndoStepSignedByTheClient) {
   EXPECT_TRUE(std::regex_match(*thread[1].turn,
                                std::regex("mcp-comment-" + flow.comment.to_string() +
                                           "-[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}")));
-  const Reply all = window->areas().control_road.control(Request{ReadRequest{ReadRequest::Comments{"all", std::nullopt}}});
+  const Reply all = window->areas().request_dispatcher.control(Request{ReadRequest{ReadRequest::Comments{"all", std::nullopt}}});
   EXPECT_EQ(std::get<Reply::Comments>(all.value).threads.at(0).status, "done");
 }
 
@@ -822,7 +822,7 @@ TEST(PrototypeControl, ANewWindowSizeFitsThePlayingScreenAgain) {
   auto window = make_window(flow.document);
   const Request start{protocol::PrototypeRequest{
       protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
-  const Reply started = window->areas().control_road.control(start);
+  const Reply started = window->areas().request_dispatcher.control(start);
   ASSERT_EQ(refusal(started), "");
   const Playback& playback = window->areas().playback;
   ASSERT_NE(playback.screen, nullptr);
@@ -838,49 +838,49 @@ TEST(PrototypeControl, ANewWindowSizeFitsThePlayingScreenAgain) {
 TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
-  window->areas().selection_desk.set_selection({flow.details});
+  window->areas().selection_operations.set_selection({flow.details});
   const auto document_revision = window->context().session.revision();
   const Request start{protocol::PrototypeRequest{
       protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
-  const Reply first = window->areas().control_road.control(start);
+  const Reply first = window->areas().request_dispatcher.control(start);
   ASSERT_EQ(refusal(first), "");
   const auto old_session = std::get<Reply::Prototype>(first.value).snapshot->session;
   EXPECT_EQ(std::get<Reply::Prototype>(first.value).snapshot->revision, 1U);
-  EXPECT_EQ(refusal(window->areas().control_road.control(start)), "prototype is already running");
+  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(start)), "prototype is already running");
 
   const auto stop = [](base::Uuid session, std::uint64_t revision) {
     return Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Stop{session, revision}}};
   };
-  window->areas().selection_desk.set_selection({});
-  ASSERT_EQ(refusal(window->areas().control_road.control(stop(old_session, 1))), "");
+  window->areas().selection_operations.set_selection({});
+  ASSERT_EQ(refusal(window->areas().request_dispatcher.control(stop(old_session, 1))), "");
   EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{flow.details});
-  const Reply second = window->areas().control_road.control(start);
+  const Reply second = window->areas().request_dispatcher.control(start);
   const auto session = std::get<Reply::Prototype>(second.value).snapshot->session;
   EXPECT_NE(session, old_session);
-  EXPECT_EQ(refusal(window->areas().control_road.control(stop(old_session, 1))),
+  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(stop(old_session, 1))),
             fmt::format("prototype session mismatch: expected {}, found {}", session.to_string(),
                         old_session.to_string()));
-  EXPECT_EQ(refusal(window->areas().control_road.control(stop(session, 0))), "stale prototype revision: expected 1, found 0");
+  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(stop(session, 0))), "stale prototype revision: expected 1, found 0");
   const Request click_end{protocol::PrototypeRequest{protocol::PrototypeRequest::Trigger{
       session, 1, domain::TriggerKind::Click, domain::PointerPhase::End,
       protocol::TriggerTarget{protocol::TriggerTarget::Node{flow.home}}}}};
   // Without a surface the screen is zero-sized, so nothing is hit.
-  const std::string ended = refusal(window->areas().control_road.control(click_end));
+  const std::string ended = refusal(window->areas().request_dispatcher.control(click_end));
   EXPECT_TRUE(ended == "a click trigger has no end phase; it happens once" ||
               ended == "no wired visual node in the current prototype screen")
       << ended;
-  const Reply advanced = window->areas().control_road.control(
+  const Reply advanced = window->areas().request_dispatcher.control(
       Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 1, 0}}});
   ASSERT_EQ(refusal(advanced), "");
   EXPECT_EQ(std::get<Reply::Prototype>(advanced.value).snapshot->revision, 2U);
-  ASSERT_EQ(refusal(window->areas().control_road.control(
+  ASSERT_EQ(refusal(window->areas().request_dispatcher.control(
                 Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 2, 5}}})),
             "");
-  EXPECT_EQ(refusal(window->areas().control_road.control(Request{protocol::PrototypeRequest{
+  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(Request{protocol::PrototypeRequest{
                 protocol::PrototypeRequest::Advance{session, 3, std::numeric_limits<std::uint64_t>::max()}}})),
             "prototype clock exhausted");
-  EXPECT_EQ(refusal(window->areas().control_road.control(opacity(0.5F))), "authoring is disabled during prototype playback");
-  ASSERT_EQ(refusal(window->areas().control_road.control(stop(session, 3))), "");
+  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(opacity(0.5F))), "authoring is disabled during prototype playback");
+  ASSERT_EQ(refusal(window->areas().request_dispatcher.control(stop(session, 3))), "");
   EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{flow.details});
   EXPECT_EQ(window->context().session.revision(), document_revision);
   EXPECT_FALSE(window->areas().playback.running);

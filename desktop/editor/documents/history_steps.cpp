@@ -12,12 +12,12 @@
 
 #include "editor/documents/canvas_drags.hpp"
 #include "editor/documents/canvas_hover.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 
 namespace florn::renderer::window {
 
 HistorySteps::HistorySteps(DocumentSession& session, CanvasDrags& tools, CanvasHover& hover,
-                           const bool& gizmo_drag, DocumentRoad& document)
+                           const bool& gizmo_drag, DocumentEdits& document)
     : session_(session), tools_(tools), hover_(hover), gizmo_drag_(gizmo_drag), document_(document) {}
 
 // ------------------------------------------------------------ undo, redo

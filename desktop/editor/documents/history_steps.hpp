@@ -1,7 +1,7 @@
 #pragma once
 // `HistorySteps`: undo and redo on the document session, and the step hints:
 // which nodes the last step named, for the canvas to follow. The session
-// guards and carries out each step; the document road fans the change out
+// guards and carries out each step; `DocumentEdits` fans the change out
 // with the hint taken before the step.
 
 #include <expected>
@@ -19,14 +19,14 @@ namespace florn::renderer::window {
 
 class CanvasDrags;
 class CanvasHover;
-class DocumentRoad;
+class DocumentEdits;
 
 class HistorySteps final : public StepHints {
  public:
   // `hover` is the canvas's hovered node, `gizmo_drag` whether a 3D gizmo
   // handle is dragged; both kept by the canvas road.
   HistorySteps(DocumentSession& session, CanvasDrags& tools, CanvasHover& hover, const bool& gizmo_drag,
-               DocumentRoad& document);
+               DocumentEdits& document);
 
   // One history step back or forward; false when there was none (checked
   // before the revision) or it changed nothing. Refused while a gesture is
@@ -48,7 +48,7 @@ class HistorySteps final : public StepHints {
   [[nodiscard]] StepHint command_hint(const domain::command::Command& command) const;
   // Notes the nodes a recorded step named.
   void record_step_hint(StepHint hint);
-  // StepHints: the hints the document road fans out with a step.
+  // StepHints: the hints `DocumentEdits` fans out with a step.
   [[nodiscard]] const CommandHints& command_hints() const override { return command_hints_; }
   [[nodiscard]] bool take_created() override { return std::exchange(command_hints_.created, false); }
   // The hints are dropped with the interaction state of a new document.
@@ -71,7 +71,7 @@ class HistorySteps final : public StepHints {
   CanvasDrags& tools_;
   CanvasHover& hover_;
   const bool& gizmo_drag_;
-  DocumentRoad& document_;
+  DocumentEdits& document_;
   bool follow_ = false;
   CommandHints command_hints_;
 };

@@ -180,9 +180,9 @@ TEST(DescribeSelection, AnswersTheSelectedNodesOfTheOpenSceneInOrder) {
   domain::Document document = domain::Document::untitled();
   document.add_scene(fixture.scene);
   auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-  w->areas().selection_desk.set_selection({b, domain::NodeId::fresh(), a});
+  w->areas().selection_operations.set_selection({b, domain::NodeId::fresh(), a});
 
-  const florn::protocol::Reply reply = w->areas().selection_desk.describe_selection();
+  const florn::protocol::Reply reply = w->areas().selection_operations.describe_selection();
   const auto* state = std::get_if<florn::protocol::Reply::State>(&reply.value);
   ASSERT_NE(state, nullptr);
   ASSERT_EQ(state->events.size(), 1U);

@@ -1,7 +1,7 @@
 #pragma once
 // `StepHint` and `CommandHints`: which nodes a document step names, for the
-// canvas to follow. The history steps (history_steps.hpp) take them; the
-// document road fans a change out with its hint.
+// canvas to follow. The history steps (history_steps.hpp) take them;
+// `DocumentEdits` fans a change out with its hint.
 
 #include <optional>
 #include <vector>

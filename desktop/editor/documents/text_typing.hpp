@@ -1,7 +1,7 @@
 #pragma once
 // `TextTyping`: the text being typed into on the canvas, as the tools and
-// the edits reach it, and `TypedText`, the node it types into. The text
-// entry desk (agent/text_entry_desk.hpp) implements it.
+// the edits reach it, and `TypedText`, the node it types into.
+// `CanvasTextEntry` (agent/canvas_text_entry.hpp) implements it.
 
 #include <optional>
 

@@ -15,8 +15,8 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/documents/canvas_hover.hpp"
-#include "editor/documents/selection_road.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/selection_changes.hpp"
+#include "editor/documents/document_edits.hpp"
 
 namespace florn::renderer::window {
 

@@ -12,11 +12,11 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/events/band_road.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "protocol/control/outbox.hpp"
 
 namespace florn::renderer::window {
@@ -72,7 +72,7 @@ std::vector<domain::SceneId> InspectorEdits::main_candidates() const {
 
 protocol::ComponentView InspectorEdits::component_view() const {
   protocol::ComponentView view;
-  view.view = band_desk_.context_fingerprint();
+  view.view = panel_controller_.context_fingerprint();
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr || session_.selection().size() != 1) return view;
   const domain::Node* node = scene->node(session_.selection().front());
@@ -114,7 +114,7 @@ Reply InspectorEdits::apply_component_command(const protocol::Command& command) 
                          std::holds_alternative<C::ComponentResetAll>(command.value) ||
                          std::holds_alternative<C::ComponentSwap>(command.value);
   if (!component) return component_refusal(kNotComponent);
-  if (view != band_desk_.context_fingerprint()) return component_refusal(kStaleComponent);
+  if (view != panel_controller_.context_fingerprint()) return component_refusal(kStaleComponent);
   if (session_.gesture()) return component_refusal(kComponentGesture);
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   const domain::Node* node = scene != nullptr && session_.selection().size() == 1 ? scene->node(session_.selection().front()) : nullptr;

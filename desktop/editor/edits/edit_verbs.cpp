@@ -22,10 +22,10 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/documents/history_steps.hpp"
-#include "editor/documents/selection_road.hpp"
+#include "editor/documents/selection_changes.hpp"
 #include "editor/documents/text_typing.hpp"
 #include "editor/screens/playback.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 
 namespace florn::renderer::window {
 
@@ -110,16 +110,16 @@ std::optional<domain::NodeId> missing_action_node(const domain::Scene& scene, co
 }  // namespace
 
 EditVerbs::EditVerbs(EditorContext& context, const PendingJobs& work, const Playback& playback,
-                     const ReadQueries& reads, LayerRows& layer_rows, const BandRoad& band_desk,
-                     SelectionRoad& selection, EditCanvasState canvas, HistorySteps& history, TextTyping& typing,
-                     DocumentRoad& document)
+                     const ReadQueries& reads, LayerRows& layer_rows, const PanelRequests& panel_controller,
+                     SelectionChanges& selection, EditCanvasState canvas, HistorySteps& history, TextTyping& typing,
+                     DocumentEdits& document)
     : context_(context),
       session_(context.session),
       work_(work),
       playback_(playback),
       reads_(reads),
       layer_rows_(layer_rows),
-      band_desk_(band_desk),
+      panel_controller_(panel_controller),
       selection_(selection),
       canvas_(canvas),
       history_(history),

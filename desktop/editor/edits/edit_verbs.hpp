@@ -17,7 +17,7 @@
 #include "domain/scene/command/command.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/edits/edit_outcome.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "editor/documents/selection_entry.hpp"
 #include "editor/context/mutation_error.hpp"
 #include "protocol/codec/command.hpp"
@@ -26,9 +26,9 @@
 
 namespace florn::renderer::window {
 
-class DocumentRoad;
+class DocumentEdits;
 
-class BandRoad;
+class PanelRequests;
 struct DocumentChange;
 class HistorySteps;
 class DocumentSession;
@@ -37,7 +37,7 @@ class CanvasHover;
 class LayerRows;
 class ReadQueries;
 struct Playback;
-class SelectionRoad;
+class SelectionChanges;
 class PendingJobs;
 class TextTyping;
 
@@ -69,13 +69,13 @@ struct EditCanvasState {
   const bool& gizmo_drag;
 };
 
-class EditVerbs final : public EditRoad {
+class EditVerbs final : public ProtocolEdits {
  public:
-  // The layer commands check the band desk's context fingerprint; the
+  // The layer commands check `PanelController`'s context fingerprint; the
   // selection is kept to what `selection` can still select.
   EditVerbs(EditorContext& context, const PendingJobs& work, const Playback& playback, const ReadQueries& reads,
-            LayerRows& layer_rows, const BandRoad& band_desk, SelectionRoad& selection, EditCanvasState canvas,
-            HistorySteps& history, TextTyping& typing, DocumentRoad& document);
+            LayerRows& layer_rows, const PanelRequests& panel_controller, SelectionChanges& selection, EditCanvasState canvas,
+            HistorySteps& history, TextTyping& typing, DocumentEdits& document);
 
   // One protocol edit on the open document as one undo step (inside the
   // open gesture when one is open): its reply, or none.
@@ -87,8 +87,8 @@ class EditVerbs final : public EditRoad {
   // client's batch carries at most 256 edits; the window's own panels batch
   // one edit per selected node, with no such limit.
   [[nodiscard]] protocol::Reply apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate);
-  // The inspector's own "batch", one edit per selected node, down the edit
-  // road without a client's size limit.
+  // The inspector's own "batch", one edit per selected node, down
+  // `ProtocolEdits` without a client's size limit.
   [[nodiscard]] std::optional<protocol::Reply> inspector_batch(std::vector<protocol::Edit> edits);
   // The control-surface executor: one node edit of `scene` (whose root is
   // `root`) as a subject and one command for the caller to apply, or a
@@ -135,13 +135,13 @@ class EditVerbs final : public EditRoad {
   const Playback& playback_;
   const ReadQueries& reads_;
   LayerRows& layer_rows_;
-  const BandRoad& band_desk_;
-  SelectionRoad& selection_;
+  const PanelRequests& panel_controller_;
+  SelectionChanges& selection_;
   EditCanvasState canvas_;
   HistorySteps& history_;
   // A pending text entry lands first, as its own edit.
   TextTyping& typing_;
-  DocumentRoad& document_;
+  DocumentEdits& document_;
   std::optional<CopiedNode> copied_node_;
   // Set while a layer-row drop adopts its node where it is drawn.
   bool adopt_in_place_ = false;

@@ -591,7 +591,7 @@ TEST(EditVerbs, PlaybackRefusesEveryVerbUndoAndRedoIncludedAfterTheTextEntryLand
     edits.push_back(std::move(own));
   }
   const std::string before = f.text_of();
-  // The text entry is the text entry desk's: the verbs are seen asking it
+  // The text entry is `CanvasTextEntry`'s: the verbs are seen asking it
   // to end (what was typed landing) before they refuse.
   renderer::window::PlayerStub& player = f.rig.player;
   for (const Edit& edit : edits) {
@@ -977,7 +977,7 @@ TEST(EditVerbs, CopyPasteFollowTheNodeAsItIsNow) {
 
 TEST(EditVerbs, ErasingClearsSelectionAndHoverAndUndoRestores) {
   Verbs f;
-  // The selection and the hover are the selection desk's and the canvas
+  // The selection and the hover are `SelectionOperations`' and the canvas
   // input's: the canvas hovers A, and the verbs are seen letting go of it.
   f.rig.session().put_selection({f.a, f.b});
   f.rig.hover.hovered = renderer::window::NodeHandle{f.a, std::nullopt, std::nullopt};

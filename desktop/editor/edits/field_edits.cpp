@@ -17,8 +17,8 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_edits.hpp"
-#include "editor/documents/selection_road.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/selection_changes.hpp"
+#include "editor/documents/document_edits.hpp"
 
 namespace florn::renderer::window {
 

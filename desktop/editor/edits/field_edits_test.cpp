@@ -71,12 +71,12 @@ struct FieldPage {
 TEST(FieldEdit, OneNodeTakesTheTypedWorldValueThroughItsParent) {
   FieldPage page;
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection({page.f});
+  w.areas().selection_operations.set_selection({page.f});
   w.areas().inspector_edits.edit_field(0, 100);
   EXPECT_EQ(page.node(page.f).transform.translation.x, 60.0F) << "X 100 inside a group at (40, 0)";
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
 
-  w.areas().selection_desk.set_selection({page.k});
+  w.areas().selection_operations.set_selection({page.k});
   w.areas().inspector_edits.edit_field(2, 200);
   const auto* frame = page.node(page.k).data.get_if<domain::Frame>();
   EXPECT_EQ(frame->size.x, 100.0F) << "W 200 under a parent scaled 2×";
@@ -100,7 +100,7 @@ TEST(FieldEdit, APenPathsBoxCornerTakesTheTypedPlace) {
   document.add_scene(std::move(scene));
   page.window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
   EditorWindow& v = *page.window;
-  v.areas().selection_desk.set_selection({id});
+  v.areas().selection_operations.set_selection({id});
   v.areas().inspector_edits.edit_field(0, 10);
   v.areas().inspector_edits.edit_field(1, -20);
   const domain::Node& moved = page.node(id);
@@ -129,7 +129,7 @@ TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.areas().selection_desk.set_selection(c.selection);
+    w.areas().selection_operations.set_selection(c.selection);
     const std::string text = page.text();
     LogCapture log;
     w.areas().inspector_edits.edit_field(c.field, c.value);
@@ -148,7 +148,7 @@ TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {
 TEST(FieldEdit, XAcrossASelectionMovesEveryNodeByOneWorldOffsetInOneStep) {
   FieldPage page;
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection({page.p, page.k});
+  w.areas().selection_operations.set_selection({page.p, page.k});
   // K sits at world x 0, so the union starts there: X 30 moves both 30
   // world units to the right.
   w.areas().inspector_edits.edit_field(0, 30);

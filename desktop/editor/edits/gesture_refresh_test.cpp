@@ -268,7 +268,7 @@ TEST(Refresh, AnOpenGesturePostsNeitherLayersNorScenes) {
 }  // namespace FLORN_UNIT
 
 // The comment mirror, kept on the window: the window composes it from the
-// road's fan-out (the changed contents) over the agent desk, and the second
+// road's fan-out (the changed contents) over `AgentState`, and the second
 // test follows it across the comment threads, the inspector and the history.
 namespace FLORN_UNIT {
 namespace {
@@ -304,7 +304,7 @@ TEST(Refresh, ClientCommentRepliesAreMirroredOnceWithThePersonsPrompt) {
   EditorWindow& w = *page.window;
   w.areas().document_changes.document_changed();
   w.areas().document_changes.document_changed();
-  const auto& items = w.areas().agent_desk.composer().mirrored_comments;
+  const auto& items = w.areas().agent_state.composer().mirrored_comments;
   ASSERT_EQ(items.size(), 2U) << "replaced on every refresh, never duplicated";
   std::vector<renderer::window::MirroredComment> expected{
       {"mcp-comment-x", "make it blue", {"A"}, {"done"}},
@@ -333,8 +333,8 @@ TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMo
   const domain::NodeId target = page.nodes.front();
   ASSERT_TRUE(comment_of(page));
   const domain::NodeId note = *comment_of(page);
-  w.areas().control_road.set_client_name("helper");
-  const auto items = [&] { return w.areas().agent_desk.composer().mirrored_comments; };
+  w.areas().request_dispatcher.set_client_name("helper");
+  const auto items = [&] { return w.areas().agent_state.composer().mirrored_comments; };
   const auto texts = [&] {
     std::vector<std::string> out;
     for (const auto& item : items()) out.push_back(item.prompt + "|" + item.context.front() + "|" + item.lines.back());
@@ -350,7 +350,7 @@ TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMo
   domain::Transform3 place = page.node(target).transform;
   place.translation.x += 40.0F;
   ASSERT_TRUE(w.areas().document_changes.apply_command(domain::command::SetTransform{scene, target, place}));
-  w.areas().selection_desk.set_selection({target});
+  w.areas().selection_operations.set_selection({target});
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
       w.areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.25F}}).value));
   EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});

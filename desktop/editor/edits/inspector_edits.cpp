@@ -12,16 +12,16 @@
 #include "base/text/format.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
-#include "editor/events/band_road.hpp"
-#include "editor/events/request_road.hpp"
+#include "editor/events/panel_requests.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/panels/inspector_builders.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/edits/rules/edit_rules.hpp"
-#include "editor/exports/export_desk.hpp"
-#include "editor/documents/selection_road.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/exports/exports.hpp"
+#include "editor/documents/selection_changes.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "renderer/canvas/icons/icon_table.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
@@ -81,7 +81,7 @@ bool conceals(const P& property) {
 }  // namespace
 
 protocol::Reply InspectorEdits::place_catalog_icon(const protocol::Property::PlaceIcon& icon) {
-  if (icon.view != band_desk_.context_fingerprint()) return refused("icon library view is stale");
+  if (icon.view != panel_controller_.context_fingerprint()) return refused("icon library view is stale");
   const std::span<const icons::IconEntry> catalog = icons::icon_table();
   if (icon.position >= catalog.size()) return refused(fmt::format("no icon at catalog index {}", icon.position));
   protocol::Edit::NewIcon made;

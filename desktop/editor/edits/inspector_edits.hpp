@@ -31,14 +31,14 @@
 
 namespace florn::renderer::window {
 
-class RequestRoad;
-class DocumentRoad;
+class ControlRequests;
+class DocumentEdits;
 
-class BandRoad;
+class PanelRequests;
 class Bands;
 class EditVerbs;
-class ExportDesk;
-class SelectionRoad;
+class Exports;
+class SelectionChanges;
 
 // "selectionpaint", "selectionpaintfit", "selectiondashes" and the three
 // "selectioninteraction…" commands.
@@ -46,16 +46,16 @@ class SelectionRoad;
 
 class InspectorEdits final : public InspectorSelection {
  public:
-  // The inspector's views are stamped with the band desk's context
+  // The inspector's views are stamped with `PanelController`'s context
   // fingerprint; `selection` selects and finds handles.
-  InspectorEdits(EditorContext& context, ExportDesk& exports, const Bands& bands, const BandRoad& band_desk,
-                 SelectionRoad& selection, EditVerbs& edits, RequestRoad& requests, DocumentRoad& document,
+  InspectorEdits(EditorContext& context, Exports& exports, const Bands& bands, const PanelRequests& panel_controller,
+                 SelectionChanges& selection, EditVerbs& edits, ControlRequests& requests, DocumentEdits& document,
                  const shell::PhysicalSize& window_size)
       : context_(context),
         session_(context.session),
         exports_(exports),
         bands_(bands),
-        band_desk_(band_desk),
+        panel_controller_(panel_controller),
         selection_(selection),
         edits_(edits),
         requests_(requests),
@@ -122,13 +122,13 @@ class InspectorEdits final : public InspectorSelection {
 
   EditorContext& context_;
   DocumentSession& session_;
-  ExportDesk& exports_;
+  Exports& exports_;
   const Bands& bands_;
-  const BandRoad& band_desk_;
-  SelectionRoad& selection_;
+  const PanelRequests& panel_controller_;
+  SelectionChanges& selection_;
   EditVerbs& edits_;
-  RequestRoad& requests_;
-  DocumentRoad& document_;
+  ControlRequests& requests_;
+  DocumentEdits& document_;
   // The window's size in pixels, read when used.
   const shell::PhysicalSize& window_size_;
   std::shared_ptr<const application::themes::ThemePackages> theme_packages_;

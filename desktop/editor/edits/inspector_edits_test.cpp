@@ -65,7 +65,7 @@ TEST(InspectorEdit, SelectionAndGroupChecksRefuseWithNothingChanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.areas().selection_desk.set_selection(c.selection);
+    w.areas().selection_operations.set_selection(c.selection);
     const std::string text = page.text();
     const std::uint64_t revision = w.context().session.revision();
     const std::vector<domain::NodeId> selection = w.context().session.selection();
@@ -80,7 +80,7 @@ TEST(InspectorEdit, SelectionAndGroupChecksRefuseWithNothingChanged) {
 TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
   InspectedPage page;
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection({page.nodes[0], page.nodes[1], page.nodes[2]});
+  w.areas().selection_operations.set_selection({page.nodes[0], page.nodes[1], page.nodes[2]});
   const std::string before = page.text();
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::Opacity{0.25F}})), "(not refused)");
   for (const domain::NodeId& id : {page.nodes[0], page.nodes[1], page.nodes[2]}) {
@@ -93,28 +93,28 @@ TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
   // Hidden nodes leave the selection; the node kept visible stays. The
   // container entered in B is let go of with B, as when the same edit comes
   // on its own.
-  w.areas().selection_desk.set_selection({page.nodes[0], page.nodes[1]});
-  w.areas().selection_desk.put_entered_container(page.nodes[1]);
+  w.areas().selection_operations.set_selection({page.nodes[0], page.nodes[1]});
+  w.areas().selection_operations.put_entered_container(page.nodes[1]);
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::Visible{false}})), "(not refused)");
   EXPECT_TRUE(w.context().session.selection().empty());
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
-  EXPECT_FALSE(w.areas().selection_desk.entered_slot().has_value());
+  EXPECT_FALSE(w.areas().selection_operations.entered_slot().has_value());
 
   // Locking C lets go of the container entered in it; an edit that
   // conceals nothing keeps it.
-  w.areas().selection_desk.set_selection({page.nodes[2]});
-  w.areas().selection_desk.put_entered_container(page.nodes[2]);
+  w.areas().selection_operations.set_selection({page.nodes[2]});
+  w.areas().selection_operations.put_entered_container(page.nodes[2]);
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::Opacity{0.5F}})), "(not refused)");
-  EXPECT_EQ(w.areas().selection_desk.entered_slot(), std::optional(page.nodes[2]));
+  EXPECT_EQ(w.areas().selection_operations.entered_slot(), std::optional(page.nodes[2]));
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::Locked{true}})), "(not refused)");
   EXPECT_TRUE(w.context().session.selection().empty());
-  EXPECT_FALSE(w.areas().selection_desk.entered_slot().has_value());
+  EXPECT_FALSE(w.areas().selection_operations.entered_slot().has_value());
 }
 
 TEST(InspectorEdit, ASelectionPastAClientsBatchLimitIsEditedInOneStep) {
   PageWindow page(300);
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection(page.nodes);
+  w.areas().selection_operations.set_selection(page.nodes);
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::Opacity{0.5F}})), "(not refused)");
   EXPECT_TRUE(std::ranges::all_of(page.nodes, [&](const auto& id) { return page.node(id).opacity == 0.5F; }));
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
@@ -133,7 +133,7 @@ TEST(InspectorEdit, ASelectionPastAClientsBatchLimitIsEditedInOneStep) {
 TEST(InspectorEdit, PlaceIconPlacesTheCatalogsIconInTheViewAndSelectsIt) {
   InspectedPage page;
   EditorWindow& w = *page.window;
-  const std::uint64_t view = w.areas().band_desk.context_fingerprint();
+  const std::uint64_t view = w.areas().panel_controller.context_fingerprint();
   EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::PlaceIcon{view + 1, 0}})), "icon library view is stale");
   EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::PlaceIcon{view, 1903}})), "no icon at catalog index 1903");
   const domain::LibraryRef icons{"Lucide icons", domain::LibrarySource{domain::LibrarySource::BuiltIn{"lucide"}}};
@@ -141,7 +141,7 @@ TEST(InspectorEdit, PlaceIconPlacesTheCatalogsIconInTheViewAndSelectsIt) {
   ASSERT_TRUE(!attached || refusal_of(*attached) == "(not refused)");
   const std::size_t steps = w.context().session.history().undo_entries().size();
   w.context().view.camera.center = {100, 60};
-  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::PlaceIcon{w.areas().band_desk.context_fingerprint(), 1902}})), "(not refused)");
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::PlaceIcon{w.areas().panel_controller.context_fingerprint(), 1902}})), "(not refused)");
   ASSERT_EQ(w.context().session.selection().size(), 1U);
   const domain::Node* placed =
       w.context().session.document().scene(page.scenes.front())->node(w.context().session.selection().front());

@@ -94,7 +94,7 @@ struct StyledPage : PageWindow {
 // the earlier text byte for byte and redo the later.
 void expect_one_step(StyledPage& page, const std::vector<domain::NodeId>& selection, P value) {
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection(selection);
+  w.areas().selection_operations.set_selection(selection);
   const std::string before = page.text();
   const std::size_t entries = w.context().session.history().undo_entries().size();
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(std::move(value))), "");
@@ -157,7 +157,7 @@ TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.areas().selection_desk.set_selection(c.selection);
+    w.areas().selection_operations.set_selection(c.selection);
     const std::string text = page.text();
     const std::uint64_t revision = w.context().session.revision();
     const std::size_t entries = w.context().session.history().undo_entries().size();
@@ -168,7 +168,7 @@ TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
     EXPECT_EQ(w.context().session.selection(), c.selection);
   }
   // Blur 300 is out of range once the stack holds a shadow; 256 is not.
-  w.areas().selection_desk.set_selection({page.nodes[0]});
+  w.areas().selection_operations.set_selection({page.nodes[0]});
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::EffectAdd{protocol::EffectKind::DropShadow}})), "");
   const std::string text = page.text();
   EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::EffectBlur{0, 300}})), effect_refusal);

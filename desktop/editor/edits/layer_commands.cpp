@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "domain/scene/scene.hpp"
-#include "editor/events/band_road.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/panels/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/documents/selection_road.hpp"
+#include "editor/documents/selection_changes.hpp"
 
 namespace florn::renderer::window {
 
@@ -115,7 +115,7 @@ Reply EditVerbs::apply_panel_layer_command(const protocol::Command& command) {
     nodes.push_back(row.node);
     expandable.push_back(row.has_children);
   }
-  const bool current = !nodes.empty() && band_desk_.context_fingerprint() == address->view;
+  const bool current = !nodes.empty() && panel_controller_.context_fingerprint() == address->view;
   return apply_layer_rows(command, address->row, nodes, expandable, current);
 }
 

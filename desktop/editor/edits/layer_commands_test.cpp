@@ -77,7 +77,7 @@ struct LayeredPage : PageWindow {
     for (const domain::NodeId& id : scene.node(scene.root())->children) names.push_back(scene.node(id)->name);
     return names;
   }
-  protocol::Reply run(C command) { return window->areas().control_road.control(protocol::Request{command}); }
+  protocol::Reply run(C command) { return window->areas().request_dispatcher.control(protocol::Request{command}); }
   std::uint64_t view() const { return view_of(*window); }
   std::size_t layers_posted() {
     std::size_t count = 0;
@@ -182,7 +182,7 @@ TEST(LayerCommands, AStampFromBeforeAnOrderKeepingEditPassesOnce) {
   w.areas().layer_rows.post_view();
   const std::uint64_t shown = page.view();
   // An opacity change keeps every row where it is, under a new stamp.
-  w.areas().selection_desk.set_selection({page.nodes[1]});
+  w.areas().selection_operations.set_selection({page.nodes[1]});
   w.areas().layer_rows.post_view();
   const std::uint64_t selected = page.view();
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
@@ -205,7 +205,7 @@ TEST(LayerCommands, AStampFromBeforeAnEditThatMovesRowsIsRefused) {
   EditorWindow& w = *page.window;
   w.areas().layer_rows.post_view();
   // A paint first, so the memo's rows go on under a new stamp once.
-  w.areas().selection_desk.set_selection({page.frame});
+  w.areas().selection_operations.set_selection({page.frame});
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
   w.areas().layer_rows.post_view();
   const std::uint64_t before = page.view();
@@ -227,9 +227,9 @@ TEST(LayerCommands, AnUnchangedListGoesOutOnceAndAgainAfterTheOutboxIsEmptied) {
   w.areas().layer_rows.post_view();
   EXPECT_EQ(page.layers_posted(), 0U);
   // Another selection's rows, then the first selection's again.
-  w.areas().selection_desk.set_selection({page.nodes[1]});
+  w.areas().selection_operations.set_selection({page.nodes[1]});
   EXPECT_EQ(page.layers_posted(), 1U);
-  w.areas().selection_desk.set_selection({});
+  w.areas().selection_operations.set_selection({});
   EXPECT_EQ(page.layers_posted(), 1U);
   // Leaving the settings screen empties the outbox: the same rows go out.
   w.areas().settings.open();
@@ -246,7 +246,7 @@ TEST(LayerCommands, AStatusReplyKeepsTheRowsItWasGiven) {
   LayeredPage page;
   EditorWindow& w = *page.window;
   const auto status_layers = [&]() {
-    const protocol::Reply reply = w.areas().control_road.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
+    const protocol::Reply reply = w.areas().request_dispatcher.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
     const auto& state = std::get<protocol::Reply::State>(reply.value);
     for (const protocol::Event& event : state.events) {
       if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) return *layers;
@@ -259,7 +259,7 @@ TEST(LayerCommands, AStatusReplyKeepsTheRowsItWasGiven) {
   ASSERT_FALSE(given.empty());
 
   // The same rows under a new stamp: an edit that leaves the rows as they are.
-  w.areas().selection_desk.set_selection({page.frame});
+  w.areas().selection_operations.set_selection({page.frame});
   const protocol::Event::Layers selected = status_layers();
   const std::vector<protocol::Layer> selected_rows = *selected.rows;
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
@@ -268,7 +268,7 @@ TEST(LayerCommands, AStatusReplyKeepsTheRowsItWasGiven) {
   EXPECT_EQ(*restamped.rows, selected_rows);
   EXPECT_EQ(*selected.rows, selected_rows);
   // Rows built afresh for another selection.
-  w.areas().selection_desk.set_selection({});
+  w.areas().selection_operations.set_selection({});
   (void)status_layers();
   EXPECT_EQ(*first.rows, given);
   EXPECT_TRUE(std::ranges::none_of(*first.rows, [](const protocol::Layer& row) { return row.selected; }));
@@ -360,7 +360,7 @@ struct PlacedPage : PageWindow {
     }
     return world;
   }
-  protocol::Reply run(C command) { return window->areas().control_road.control(protocol::Request{command}); }
+  protocol::Reply run(C command) { return window->areas().request_dispatcher.control(protocol::Request{command}); }
 
   domain::NodeId shape, box, offset, far, outer, inner, deep, turned, spun, squashed, flipped, flow, placed;
 };

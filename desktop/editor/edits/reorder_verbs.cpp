@@ -1,4 +1,4 @@
-// Layer reorder on the edit road: the rule lives in reorder/; here it is
+// Layer reorder on `ProtocolEdits`: the rule lives in reorder/; here it is
 // served the open document, its selection and its history.
 
 #include <utility>
@@ -10,7 +10,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/reorder/reorder.hpp"
 #include "editor/screens/playback.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 
 namespace florn::renderer::window {
 

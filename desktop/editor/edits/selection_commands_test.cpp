@@ -106,7 +106,7 @@ TEST(SelectionCommands, RefusalsComeBeforeAnyNodeChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.areas().selection_desk.set_selection(c.selection);
+    w.areas().selection_operations.set_selection(c.selection);
     const std::string text = page.text();
     const std::uint64_t revision = w.context().session.revision();
     EXPECT_EQ(refusal_of(page.run(c.command)), c.text);
@@ -123,7 +123,7 @@ TEST(SelectionCommands, EachChangeIsOneStepThatUndoesByteForByte) {
 
   // A fill under a colour style: the style is detached first; one undo
   // brings back both the reference and the old fill.
-  w.areas().selection_desk.set_selection({page.nodes[0]});
+  w.areas().selection_operations.set_selection({page.nodes[0]});
   const std::string styled = page.text();
   ASSERT_EQ(refusal_of(page.run(C::SelectionPaint{-1, 0, kBlue})), "");
   EXPECT_FALSE(page.at(page.nodes[0]).styles.get(domain::StyleKind::Color).has_value());
@@ -133,7 +133,7 @@ TEST(SelectionCommands, EachChangeIsOneStepThatUndoesByteForByte) {
   EXPECT_EQ(page.text(), styled);
 
   // One interaction added to two nodes: one step, the reply names both.
-  w.areas().selection_desk.set_selection({page.nodes[0], page.nodes[2]});
+  w.areas().selection_operations.set_selection({page.nodes[0], page.nodes[2]});
   const std::string before = page.text();
   const protocol::Reply added = page.run(C::SelectionInteractionAdd{});
   ASSERT_EQ(refusal_of(added), "");
@@ -152,7 +152,7 @@ TEST(SelectionCommands, PatchesChangeOneFieldOfTheInteraction) {
   WidePage page;
   EditorWindow& w = *page.window;
   // After delay to hover: the delay goes, the phase begins.
-  w.areas().selection_desk.set_selection({page.nodes[0]});
+  w.areas().selection_operations.set_selection({page.nodes[0]});
   protocol::InteractionPatch hover;
   hover.trigger = domain::TriggerKind::Hover;
   ASSERT_EQ(refusal_of(page.run(C::SelectionInteraction{0, hover})), "");
@@ -164,7 +164,7 @@ TEST(SelectionCommands, PatchesChangeOneFieldOfTheInteraction) {
   EXPECT_EQ(page.at(page.nodes[0]).interactions.at(0).trigger, domain::Trigger{domain::Trigger::AfterDelay{0}});
 
   // Close overlay to navigate: back.
-  w.areas().selection_desk.set_selection({page.nodes[1]});
+  w.areas().selection_operations.set_selection({page.nodes[1]});
   protocol::InteractionPatch navigate;
   navigate.action = domain::ActionKind::Navigate;
   ASSERT_EQ(refusal_of(page.run(C::SelectionInteraction{0, navigate})), "");

@@ -15,11 +15,11 @@
 #include "domain/document/document_error.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/themes/theme_capture.hpp"
-#include "editor/events/band_road.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/styles/style_library.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "protocol/control/outbox.hpp"
 
 namespace florn::renderer::window {
@@ -71,7 +71,7 @@ std::vector<domain::Theme> InspectorEdits::theme_rows() const {
 Reply InspectorEdits::apply_theme_action(const P& property) {
   const auto themes_event = [this] {
     protocol::Event::ThemeLibrary library;
-    library.view = band_desk_.context_fingerprint();
+    library.view = panel_controller_.context_fingerprint();
     for (const domain::Theme& theme : theme_rows()) library.names.push_back(theme.name);
     library.active = session_.document().active_theme_name();
     return protocol::Event{std::move(library)};
@@ -91,7 +91,7 @@ Reply InspectorEdits::apply_theme_action(const P& property) {
           }
         },
         property.value);
-    if (view != band_desk_.context_fingerprint()) return theme_refusal(kStaleThemes);
+    if (view != panel_controller_.context_fingerprint()) return theme_refusal(kStaleThemes);
     if (session_.gesture()) return theme_refusal(kThemeGesture);
     const std::vector<domain::Theme> rows = theme_rows();
 
@@ -150,7 +150,7 @@ Reply InspectorEdits::apply_theme_action(const P& property) {
 
   context_.outbox.post(themes_event());
   context_.outbox.post(protocol::Event{protocol::Event::StyleLibrary{style_library_view(
-      StyleSource{&session_.document(), session_.open_scene(), session_.selection(), band_desk_.context_fingerprint()})}});
+      StyleSource{&session_.document(), session_.open_scene(), session_.selection(), panel_controller_.context_fingerprint()})}});
   const auto* no = std::get_if<Reply::Refused>(&reply.value);
   context_.outbox.post(protocol::Event{protocol::Event::StyleRefused{no != nullptr ? no->message : std::string()}});
   return reply;

@@ -50,14 +50,14 @@ TEST(ThemeActions, ABuiltInRowIsAddedAndActivatedInOneStep) {
   ASSERT_TRUE(w.context().session.document().themes().empty());
   const std::string before = page.text();
   // Row 1 is "Florn Dark".
-  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeApply{w.areas().band_desk.context_fingerprint(), 1}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeApply{w.areas().panel_controller.context_fingerprint(), 1}})), "");
   EXPECT_EQ(w.context().session.document().active_theme_name(), std::optional<std::string>("Florn Dark"));
   ASSERT_EQ(w.context().session.document().themes().size(), 1U);
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{""});
   // Applying the active row again changes nothing.
   const std::string applied = page.text();
-  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeApply{w.areas().band_desk.context_fingerprint(), 1}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeApply{w.areas().panel_controller.context_fingerprint(), 1}})), "");
   EXPECT_EQ(page.text(), applied);
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   w.areas().history_steps.undo();
@@ -76,7 +76,7 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
     P value;
     std::string text;
   };
-  const std::uint64_t v = w.areas().band_desk.context_fingerprint();
+  const std::uint64_t v = w.areas().panel_controller.context_fingerprint();
   const std::vector<Case> cases{
       {"a name a row carries", P::ThemeCreate{v, "Florn Light"}, kInvalidTheme},
       {"a row past the list", P::ThemeApply{v, 2}, kInvalidTheme},
@@ -94,7 +94,7 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
     EXPECT_EQ(style_refusals(w), std::vector<std::string>{c.text});
   }
   // A new name is captured as one step; the active theme stays.
-  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeCreate{w.areas().band_desk.context_fingerprint(), "Mine"}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeCreate{w.areas().panel_controller.context_fingerprint(), "Mine"}})), "");
   ASSERT_EQ(w.context().session.document().themes().size(), 1U);
   EXPECT_EQ(w.context().session.document().themes().front().name, "Mine");
   EXPECT_FALSE(w.context().session.document().active_theme_name().has_value());
@@ -116,14 +116,14 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   w.areas().inspector_edits.set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
   ASSERT_TRUE(staged_document(w.context().session).insert_style(domain::Style{
       domain::StyleId::fresh(), "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 0, 1, 1})}}}));
-  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeCreate{w.areas().band_desk.context_fingerprint(), "Night"}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeCreate{w.areas().panel_controller.context_fingerprint(), "Night"}})), "");
   // The outbox drops an event equal to the last of its kind it delivered:
   // forgetting them shows every event each request posts.
   w.context().outbox.reset();
 
   // Row 2 is "Night": the reply holds the rows, then the package, which is
   // also posted, before the views every theme request posts.
-  const protocol::Reply exported = w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeExport{w.areas().band_desk.context_fingerprint(), 2}});
+  const protocol::Reply exported = w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeExport{w.areas().panel_controller.context_fingerprint(), 2}});
   const auto* state = std::get_if<protocol::Reply::State>(&exported.value);
   ASSERT_NE(state, nullptr) << refusal_of(exported);
   ASSERT_EQ(state->events.size(), 2U);
@@ -142,11 +142,11 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   for (const std::string& refused : {package->package, std::string("{")}) {
     SCOPED_TRACE(refused);
     w.context().outbox.reset();
-    EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeImport{w.areas().band_desk.context_fingerprint(), refused}})), kInvalidTheme);
+    EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeImport{w.areas().panel_controller.context_fingerprint(), refused}})), kInvalidTheme);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(style_refusals(w), std::vector<std::string>{kInvalidTheme});
   }
-  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeExport{w.areas().band_desk.context_fingerprint(), 3}})), kInvalidTheme);
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeExport{w.areas().panel_controller.context_fingerprint(), 3}})), kInvalidTheme);
 
   // Under a new name it joins the themes as one step; the active theme
   // stays; undo gives back the document before it.
@@ -154,7 +154,7 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   const std::string named = "\"name\": \"Night\"";
   ASSERT_NE(copy.find(named), std::string::npos) << copy;
   copy.replace(copy.find(named), named.size(), "\"name\": \"Dawn\"");
-  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeImport{w.areas().band_desk.context_fingerprint(), copy}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeImport{w.areas().panel_controller.context_fingerprint(), copy}})), "");
   ASSERT_EQ(w.context().session.document().themes().size(), 2U);
   EXPECT_EQ(w.context().session.document().themes()[1].name, "Dawn");
   EXPECT_EQ(w.context().session.document().themes()[1].styles, w.context().session.document().themes()[0].styles);
@@ -169,10 +169,10 @@ TEST(ThemeActions, WithoutThePackagePortImportAndExportAreRefused) {
   EditorWindow& w = *page.window;
   const std::string text = page.text();
   const std::string none = "theme packages are not available in this build";
-  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeExport{w.areas().band_desk.context_fingerprint(), 0}})), none);
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeExport{w.areas().panel_controller.context_fingerprint(), 0}})), none);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{none});
   w.context().outbox.reset();
-  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeImport{w.areas().band_desk.context_fingerprint(), "{}"}})), none);
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeImport{w.areas().panel_controller.context_fingerprint(), "{}"}})), none);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{none});
   EXPECT_EQ(page.text(), text);
 }
@@ -206,40 +206,40 @@ struct InstancePage : PageWindow {
 TEST(ComponentSection, OneInstanceOnlyAndEachCommandOneStepOrNone) {
   InstancePage page;
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection({page.instance, page.other});
+  w.areas().selection_operations.set_selection({page.instance, page.other});
   EXPECT_FALSE(w.areas().inspector_edits.component_view().main.has_value());
-  EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.areas().band_desk.context_fingerprint()})), "select one scene instance");
+  EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.areas().panel_controller.context_fingerprint()})), "select one scene instance");
 
-  w.areas().selection_desk.set_selection({page.instance});
+  w.areas().selection_operations.set_selection({page.instance});
   const protocol::ComponentView view = w.areas().inspector_edits.component_view();
   EXPECT_EQ(view.main, std::optional<std::string>("Page 2"));
   EXPECT_EQ(view.overrides.size(), 3U);
   // The second page can be drawn; the open page cannot draw itself.
   EXPECT_EQ(view.mains, std::vector<std::string>{"Page 2"});
   EXPECT_EQ(view.current, std::optional<std::uint64_t>(0));
-  EXPECT_EQ(refusal_of(page.run(C::ComponentSwap{w.areas().band_desk.context_fingerprint(), 0})), "");
+  EXPECT_EQ(refusal_of(page.run(C::ComponentSwap{w.areas().panel_controller.context_fingerprint(), 0})), "");
   EXPECT_TRUE(w.context().session.history().undo_entries().empty()) << "swapping to the current main is no step";
-  EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.areas().band_desk.context_fingerprint(), 3})),
+  EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.areas().panel_controller.context_fingerprint(), 3})),
             "override row is outside the current component");
-  EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.areas().band_desk.context_fingerprint() + 1, 0})),
+  EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.areas().panel_controller.context_fingerprint() + 1, 0})),
             "component view is stale; retry with the refreshed component");
 
   const std::string before = page.text();
-  ASSERT_EQ(refusal_of(page.run(C::ComponentResetAll{w.areas().band_desk.context_fingerprint()})), "");
+  ASSERT_EQ(refusal_of(page.run(C::ComponentResetAll{w.areas().panel_controller.context_fingerprint()})), "");
   EXPECT_TRUE(page.node(page.instance).data.get_if<domain::SceneInstance>()->overrides.empty());
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   w.areas().history_steps.undo();
   EXPECT_EQ(page.text(), before);
   // Without overrides nothing is recorded.
-  w.areas().selection_desk.set_selection({page.other});
-  EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.areas().band_desk.context_fingerprint()})), "");
+  w.areas().selection_operations.set_selection({page.other});
+  EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.areas().panel_controller.context_fingerprint()})), "");
   EXPECT_TRUE(w.context().session.history().undo_entries().empty());
 }
 
 TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
   PageWindow page;
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection({page.nodes[0]});
+  w.areas().selection_operations.set_selection({page.nodes[0]});
   const auto key = [&] { return w.areas().exports.export_context_fingerprint(); };
   const auto status = [&] { return w.areas().exports.inspector_export_rows().value().status; };
 

@@ -23,15 +23,15 @@
 #include <spdlog/spdlog.h>
 
 #include "base/text/format.hpp"
-#include "editor/control/control_desk.hpp"
+#include "editor/control/control_connection.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/exports/export_desk.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/exports/exports.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/exports/export_dependencies.hpp"
 #include "editor/context/window_error.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/background_work.hpp"
 #include "editor/workers/workers.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
@@ -73,7 +73,7 @@ std::uint32_t framed_capture_side(float side, float long_edge, std::uint32_t max
 
 }  // namespace
 
-void ExportDesk::start_capture(const std::optional<protocol::ReadRequest::ScreenshotFrame>& frame, bool mutate,
+void Exports::start_capture(const std::optional<protocol::ReadRequest::ScreenshotFrame>& frame, bool mutate,
                                  PendingRequest request) {
   const auto refuse = [&](std::string text) {
     control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text)));
@@ -107,7 +107,7 @@ void ExportDesk::start_capture(const std::optional<protocol::ReadRequest::Screen
   if (auto targets = reads_.control_targets(asked, control_.client_name())) window_.frame.queue_target_highlight(std::move(*targets));
 }
 
-std::expected<PendingReadback, std::string> ExportDesk::editor_capture(protocol::CaptureReport& report) {
+std::expected<PendingReadback, std::string> Exports::editor_capture(protocol::CaptureReport& report) {
   Gpu& gpu = *window_.gpu.get();
   const gpu::SurfaceConfiguration& surface = gpu.configuration();
   if (surface.width == 0 || surface.height == 0) return std::unexpected(std::string("no surface to capture"));
@@ -132,7 +132,7 @@ std::expected<PendingReadback, std::string> ExportDesk::editor_capture(protocol:
   return std::move(*readback);
 }
 
-std::expected<PendingReadback, std::string> ExportDesk::framed_capture(
+std::expected<PendingReadback, std::string> Exports::framed_capture(
     const protocol::ReadRequest::ScreenshotFrame& frame) {
   if (frame.width < kFramedWidthMin || frame.width > kFramedWidthMax) {
     return std::unexpected(std::string("framed screenshot maxWidth must be 16..=1024"));
@@ -173,7 +173,7 @@ std::expected<PendingReadback, std::string> ExportDesk::framed_capture(
 
 // Images the GPU lacks are queued (once) and their loads started; the
 // caller is asked to retry while any is on its way.
-std::expected<void, std::string> ExportDesk::framed_images_loading(const std::set<domain::AssetId>& images) {
+std::expected<void, std::string> Exports::framed_images_loading(const std::set<domain::AssetId>& images) {
   const auto& resident = window_.gpu.get()->offscreen_renderers().images->textures();
   std::vector<std::string> loading;
   for (const domain::AssetId& id : images) {
@@ -194,7 +194,7 @@ std::expected<void, std::string> ExportDesk::framed_images_loading(const std::se
 }
 
 
-void ExportDesk::handle_capture(CaptureOutcome outcome) {
+void Exports::handle_capture(CaptureOutcome outcome) {
   std::optional<PendingCapture> answered = work_.take_capture(outcome);
   if (!answered) return;
   PendingCapture pending = std::move(*answered);

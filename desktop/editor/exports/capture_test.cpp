@@ -129,7 +129,7 @@ class WindowCaptures : public WindowGpuTest {
   Asked post(protocol::Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
     auto [reply, answer] = base::channel<protocol::ControlOutcome>();
     auto claim = protocol::ControlClaim::posted();
-    window->areas().control_road.handle_control_event(
+    window->areas().request_dispatcher.handle_control_event(
         ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
     return Asked{std::move(answer), claim};
   }
@@ -313,7 +313,7 @@ TEST_F(WindowCaptures, AWithdrawnCaptureIsDroppedAtEachPointAndAStaleOutcomeChan
     auto [reply, answer] = base::channel<protocol::ControlOutcome>();
     auto claim = protocol::ControlClaim::posted();
     ASSERT_TRUE(claim->move(ClaimState::Posted, ClaimState::Withdrawn));
-    window->areas().control_road.handle_control_event(ControlEvent{
+    window->areas().request_dispatcher.handle_control_event(ControlEvent{
         protocol::RequestEnvelope{protocol::Request{ReadRequest{ReadRequest::Screenshot{}}}, std::nullopt},
         std::move(reply), claim});
     EXPECT_FALSE(answer.try_recv().has_value());
@@ -371,7 +371,7 @@ TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   EXPECT_FALSE(window->areas().canvas_frame.activity_flash().active());
   ASSERT_FALSE(shot_of(pump(unnamed)).path.empty());
 
-  const protocol::Reply named = window->areas().control_road.control(protocol::Request{protocol::Request::Client{"agent"}});
+  const protocol::Reply named = window->areas().request_dispatcher.control(protocol::Request{protocol::Request::Client{"agent"}});
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(named.value));
   Asked too_narrow = framed(shapes_, wide_, 15);
   EXPECT_EQ(refusal(take(too_narrow)), "framed screenshot maxWidth must be 16..=1024");

@@ -1,4 +1,4 @@
-// `ExportDesk`'s roads: the "exporthtml", "exportpng" and
+// `Exports`' roads: the "exporthtml", "exportpng" and
 // "exportnode" roads, the driver that waits for the export's images and
 // renders it on the GPU (for a PDF, one raster per effect snapshot), the
 // worker's results with the two-step commit, the surface resize put off
@@ -26,17 +26,17 @@
 #include "base/text/float_text.hpp"
 #include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
-#include "editor/control/control_desk.hpp"
+#include "editor/control/control_connection.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/exports/export_desk.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/exports/exports.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/exports/export_dependencies.hpp"
 #include "editor/exports/export_roads.hpp"
 #include "editor/exports/pdf_effect_snapshots.hpp"
 #include "editor/context/mutation_error.hpp"
 #include "editor/workers/export_worker.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/background_work.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/core/gpu/gpu.hpp"
@@ -135,7 +135,7 @@ std::expected<void, std::string> submit_pdf_export(ExportWorker* worker, ExportJ
 
 // ------------------------------------------------------------ HTML road
 
-void ExportDesk::start_html_export(ControlEvent event) {
+void Exports::start_html_export(ControlEvent event) {
   PendingRequest request{std::move(event.reply), event.claim};
   const auto refuse = [&](std::string text) {
     control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text)));
@@ -174,7 +174,7 @@ void ExportDesk::start_html_export(ControlEvent event) {
 
 // ----------------------------------------------------------- raster road
 
-void ExportDesk::start_png_export(const protocol::PngExport& png,
+void Exports::start_png_export(const protocol::PngExport& png,
                                     const std::optional<protocol::ProjectVersion>& version, PendingRequest request) {
   const auto refuse = [&](std::string text) {
     control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text)));
@@ -207,7 +207,7 @@ void ExportDesk::start_png_export(const protocol::PngExport& png,
 
 // ------------------------------------------------------------ node road
 
-void ExportDesk::start_node_export(const protocol::NodeExport& request,
+void Exports::start_node_export(const protocol::NodeExport& request,
                                      const std::optional<protocol::ProjectVersion>& version,
                                      PendingRequest pending) {
   const auto refuse = [&](std::string text) {
@@ -291,7 +291,7 @@ void ExportDesk::start_node_export(const protocol::NodeExport& request,
 
 // --------------------------------------------------------------- driver
 
-void ExportDesk::continue_pending_export() {
+void Exports::continue_pending_export() {
   if (!work_.pending_export()) return;
   PendingExport pending = std::move(*work_.take_pending_export());
   if (pending.request.claim->state() == ClaimState::Withdrawn) {
@@ -355,7 +355,7 @@ void ExportDesk::continue_pending_export() {
   mark_submitted(std::move(pending));
 }
 
-void ExportDesk::mark_submitted(PendingExport pending) {
+void Exports::mark_submitted(PendingExport pending) {
   pending.png.reset();
   pending.document.reset();
   pending.dependencies.clear();
@@ -367,7 +367,7 @@ void ExportDesk::mark_submitted(PendingExport pending) {
 // One raster per snapshot, rendered here and read back on the worker: the
 // node drawn alone at twice the page's resolution, or for a backdrop the
 // whole scene around it, widened by three blur radii on every side.
-std::expected<ExportJob::Pdf, std::string> ExportDesk::render_pdf_effects(const PendingExport& pending) {
+std::expected<ExportJob::Pdf, std::string> Exports::render_pdf_effects(const PendingExport& pending) {
   const protocol::PngExport& png = *pending.png;
   Gpu* gpu = window_.gpu.get();
   if (gpu == nullptr) return std::unexpected(std::string("no GPU surface is available for export"));
@@ -429,7 +429,7 @@ std::expected<ExportJob::Pdf, std::string> ExportDesk::render_pdf_effects(const 
 
 // -------------------------------------------------------------- results
 
-void ExportDesk::finish_export(ExportOutcome outcome) {
+void Exports::finish_export(ExportOutcome outcome) {
   ExportResult& result = outcome.result;
   std::optional<PendingExport> answered = work_.take_export(outcome);
   if (!answered) {
@@ -493,7 +493,7 @@ void ExportDesk::finish_export(ExportOutcome outcome) {
              result.kind);
 }
 
-void ExportDesk::finish_pending_export(PendingExport pending, protocol::Reply reply, bool claimed) {
+void Exports::finish_pending_export(PendingExport pending, protocol::Reply reply, bool claimed) {
   if (!claimed && !pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) {
     end_export();
     return;
@@ -505,7 +505,7 @@ void ExportDesk::finish_pending_export(PendingExport pending, protocol::Reply re
   end_export();
 }
 
-void ExportDesk::end_export() {
+void Exports::end_export() {
   // Nothing of it is drawn again: what the offscreen renderers kept from
   // its renders goes now, with the images it alone needed, and what the
   // allocator holds free once its jobs are done goes back then.
@@ -522,13 +522,13 @@ void ExportDesk::end_export() {
 
 // ------------------------------------------------------- deferred resize
 
-bool ExportDesk::gpu_stage_busy() const {
+bool Exports::gpu_stage_busy() const {
   return work_.pending_capture().has_value() ||
          (work_.pending_export() &&
           (work_.pending_export()->phase == ExportPhase::Submitted || committing(work_.pending_export()->phase)));
 }
 
-void ExportDesk::restore_capture_surface() {
+void Exports::restore_capture_surface() {
   const std::optional<shell::PhysicalSize> size = std::exchange(pending_resize_, std::nullopt);
   const bool refresh = std::exchange(surface_refresh_pending_, false);
   if (!size && !refresh) return;
@@ -548,7 +548,7 @@ void ExportDesk::restore_capture_surface() {
 // The inspector's export is answered on its own channel; its status line
 // keeps the fingerprint of the moment it was started.
 
-void ExportDesk::poll_export_worker() {
+void Exports::poll_export_worker() {
   if (!inspector_export_) return;
   auto answer = inspector_export_->answer.try_recv();
   std::string status;

@@ -1,12 +1,12 @@
-// The export desk's roads with a real export worker and a real project
-// folder, the desk built without a window (testing/export_desk_fixture.hpp)
-// and handed each request as the control road hands it over: the HTML road
+// `Exports`' roads with a real export worker and a real project
+// folder, the desk built without a window (testing/exports_fixture.hpp)
+// and handed each request as `RequestDispatcher` hands it over: the HTML road
 // writes the frame the request names and answers once after the commit; a
 // raster export renders on lavapipe and commits; stale, withdrawn and
 // refused results; the resize put off while an export holds the GPU; the
 // inspector's export section. One test keeps the window: a gizmo drag held
-// on the canvas refuses a client's save and exports, across the control
-// road, the persistence desk and the export desk.
+// on the canvas refuses a client's save and exports, across
+// `RequestDispatcher`, `ProjectStorage` and `Exports`.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/editor_areas.hpp"
-#include "editor/exports/testing/export_desk_fixture.hpp"
+#include "editor/exports/testing/exports_fixture.hpp"
 #include "editor/testing/offscreen_gpu.hpp"
 #include "editor/testing/session_testing.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -41,7 +41,7 @@ namespace {
 
 
 // The path the export section shows; "<no section>" without one.
-std::string export_path(const ExportDesk& desk) {
+std::string export_path(const Exports& desk) {
   const std::optional<BandExportSection> section = desk.band_export_section();
   return section ? section->path : "<no section>";
 }
@@ -125,8 +125,8 @@ class DeskExports : public ExportProject {
   }
 
   DocumentSession& session() { return rig_->session(); }
-  ExportDesk& desk() { return rig_->desk; }
-  WorkHub& work() { return rig_->work; }
+  Exports& desk() { return rig_->desk; }
+  BackgroundWork& work() { return rig_->work; }
 
   // Everything under the project folder, staging included.
   std::vector<std::string> project_files() const {
@@ -150,8 +150,8 @@ class DeskExports : public ExportProject {
     for (int i = 0; i < 5000 && staging(); ++i) std::this_thread::sleep_for(1ms);
   }
 
-  // `request` handed to the desk's road for its kind, unclaimed, as the
-  // control road hands an export request over.
+  // `request` handed to the desk's road for its kind, unclaimed, as
+  // `RequestDispatcher` hands an export request over.
   Asked post(protocol::Request request, std::optional<protocol::ProjectVersion> version) {
     auto [reply, answer] = base::channel<protocol::ControlOutcome>();
     auto claim = protocol::ControlClaim::posted();
@@ -191,7 +191,7 @@ class DeskExports : public ExportProject {
     ASSERT_TRUE(session().replace_document(std::move(document), std::nullopt, SessionLocks{}).has_value());
   }
 
-  std::optional<ExportDeskFixture> rig_;
+  std::optional<ExportsFixture> rig_;
 };
 
 // ---------------------------------------------------------------- HTML
@@ -639,7 +639,7 @@ TEST_F(DeskNodeExports, TheInspectorPublishesThroughTheExportRoadAndKeepsItsStat
   EXPECT_EQ(rows->roots.size(), 1U);
   EXPECT_EQ(rows->status, "");
 
-  // The path typed and the row's Export button, as the band desk's
+  // The path typed and the row's Export button, as `PanelController`'s
   // intent handlers hand them to the desk.
   desk().set_export_path("hero.png");
   desk().run_inspector_export(0);
@@ -731,8 +731,8 @@ TEST_F(DeskNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsFor
 // ---------------------------------------------------------- gizmo drag
 
 // The window over the same project, for the routing across its areas: a
-// request posted to the control road goes to the persistence or the export
-// desk, and each reads the gizmo drag the canvas input holds.
+// request posted to `RequestDispatcher` goes to the persistence or
+// `Exports`, and each reads the gizmo drag the canvas input holds.
 class WindowExports : public ExportProject {
  protected:
   void SetUp() override {
@@ -751,7 +751,7 @@ class WindowExports : public ExportProject {
   Asked post(protocol::Request request, std::optional<protocol::ProjectVersion> version) {
     auto [reply, answer] = base::channel<protocol::ControlOutcome>();
     auto claim = protocol::ControlClaim::posted();
-    window_->areas().control_road.handle_control_event(
+    window_->areas().request_dispatcher.handle_control_event(
         ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
     return Asked{std::move(answer), claim};
   }

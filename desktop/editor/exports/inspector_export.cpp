@@ -1,4 +1,4 @@
-// The inspector's export section in `ExportDesk`: which node it
+// The inspector's export section in `Exports`: which node it
 // shows, its rows (settings, approved destinations, the status line), the
 // fingerprint that ties a status line and a request to the view they were
 // made from, and "export publish", which hands one export of the node to
@@ -23,8 +23,8 @@
 #include "domain/scene/wire_names.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/documents/edit_road.hpp"
-#include "editor/exports/export_desk.hpp"
+#include "editor/documents/protocol_edits.hpp"
+#include "editor/exports/exports.hpp"
 #include "editor/exports/export_roads.hpp"
 #include "editor/context/fingerprint_bytes.hpp"
 #include "editor/picker/pickers.hpp"
@@ -102,7 +102,7 @@ std::string default_export_path(const domain::Node& node) {
 
 }  // namespace
 
-std::string ExportDesk::inspector_export_path() const {
+std::string Exports::inspector_export_path() const {
   const std::optional<domain::NodeId> target = inspector_export_target();
   if (!target) return {};
   const auto typed = form_.paths.find(*target);
@@ -110,7 +110,7 @@ std::string ExportDesk::inspector_export_path() const {
   return default_export_path(*context_.session.document().scene(*context_.session.open_scene())->node(*target));
 }
 
-std::uint64_t ExportDesk::export_context_fingerprint() const {
+std::uint64_t Exports::export_context_fingerprint() const {
   std::vector<std::uint8_t> bytes;
   feed(bytes, context_.session.project_id().bytes);
   feed(bytes, context_.session.document().id().bytes());
@@ -125,7 +125,7 @@ std::uint64_t ExportDesk::export_context_fingerprint() const {
   return base::siphash13(0, 0, bytes);
 }
 
-std::optional<domain::NodeId> ExportDesk::inspector_export_target() const {
+std::optional<domain::NodeId> Exports::inspector_export_target() const {
   if (context_.session.selection().size() != 1 || !context_.session.open_scene()) return std::nullopt;
   const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
@@ -136,7 +136,7 @@ std::optional<domain::NodeId> ExportDesk::inspector_export_target() const {
   return id;
 }
 
-std::optional<InspectorExportRows> ExportDesk::inspector_export_rows() const {
+std::optional<InspectorExportRows> Exports::inspector_export_rows() const {
   const std::optional<domain::NodeId> target = inspector_export_target();
   if (!target) return std::nullopt;
   InspectorExportRows rows;
@@ -149,7 +149,7 @@ std::optional<InspectorExportRows> ExportDesk::inspector_export_rows() const {
   return rows;
 }
 
-protocol::Reply ExportDesk::edit_inspector_exports(const protocol::Property& property) {
+protocol::Reply Exports::edit_inspector_exports(const protocol::Property& property) {
   using P = protocol::Property;
   const std::uint64_t key = export_context_fingerprint();
   protocol::Reply reply = [&]() -> protocol::Reply {
@@ -197,7 +197,7 @@ protocol::Reply ExportDesk::edit_inspector_exports(const protocol::Property& pro
   return reply;
 }
 
-void ExportDesk::settle_export_status(std::uint64_t key, const protocol::Reply& reply) {
+void Exports::settle_export_status(std::uint64_t key, const protocol::Reply& reply) {
   std::string status;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
     status = refused->message;
@@ -210,7 +210,7 @@ void ExportDesk::settle_export_status(std::uint64_t key, const protocol::Reply& 
   context_.redraw.request_redraw();
 }
 
-protocol::Reply ExportDesk::publish_inspector_export(const protocol::Property::ExportPublish& publish) {
+protocol::Reply Exports::publish_inspector_export(const protocol::Property::ExportPublish& publish) {
   const std::uint64_t key = export_context_fingerprint();
   protocol::Reply reply = [&]() -> protocol::Reply {
     if (publish.view != key) return protocol::Reply::refused("export view is stale; retry with the refreshed settings");
@@ -245,20 +245,20 @@ protocol::Reply ExportDesk::publish_inspector_export(const protocol::Property::E
   return reply;
 }
 
-std::optional<BandExportSection> ExportDesk::band_export_section() const {
+std::optional<BandExportSection> Exports::band_export_section() const {
   std::optional<InspectorExportRows> rows = inspector_export_rows();
   if (!rows) return std::nullopt;
   return BandExportSection{std::move(rows->settings), std::move(rows->roots), form_.destination,
                            inspector_export_path(),   form_.replace,   std::move(rows->status)};
 }
 
-void ExportDesk::set_export_path(std::string path) {
+void Exports::set_export_path(std::string path) {
   if (const std::optional<domain::NodeId> target = inspector_export_target()) {
     form_.paths.insert_or_assign(*target, std::move(path));
   }
 }
 
-void ExportDesk::edit_export_row(const ui::Intent& intent) {
+void Exports::edit_export_row(const ui::Intent& intent) {
   const std::optional<InspectorExportRows> rows = inspector_export_rows();
   if (!rows) return;
   const std::optional<protocol::Property> property = export_row_property(intent, *rows);
@@ -277,7 +277,7 @@ void ExportDesk::edit_export_row(const ui::Intent& intent) {
   }
 }
 
-void ExportDesk::run_inspector_export(std::uint64_t row) {
+void Exports::run_inspector_export(std::uint64_t row) {
   // The rows share the node's one path; each row publishes it under its
   // own format's extension, so a PNG row beside a PDF one writes a PNG.
   std::string path = inspector_export_path();

@@ -1,5 +1,5 @@
 #pragma once
-// `FrameActivity`: what the control road asks of the window's frame: the
+// `FrameActivity`: what `RequestDispatcher` asks of the window's frame: the
 // client's activity cursor and flash it draws, the highlight of what a
 // request aimed at and the frame times the status reports. `CanvasFrame`
 // answers it.

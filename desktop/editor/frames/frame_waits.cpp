@@ -7,11 +7,11 @@
 #include <set>
 #include <variant>
 
-#include "editor/images/image_desk.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/screens/screen.hpp"
 #include "editor/screens/welcome_state.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/background_work.hpp"
 
 namespace florn::renderer::window {
 

@@ -2,8 +2,8 @@
 // `FrameWaits`: the waits that hold a frame back — for a client's pause,
 // for the images of a newly installed document, for a project's open over
 // the welcome screen — and when the idle pass asks for the frame they held.
-// The images are the image desk's, the pending work and the image queue the
-// work hub's, the screen shown and the Present window the screens'.
+// The images are `ImageStore`'s, the pending work and the image queue
+// `BackgroundWork`'s, the screen shown and the Present window the screens'.
 
 #include <chrono>
 #include <cstdint>
@@ -16,8 +16,8 @@ namespace florn::renderer::window {
 
 using Instant = std::chrono::steady_clock::time_point;
 
-class ImageDesk;
-class WorkHub;
+class ImageStore;
+class BackgroundWork;
 enum class ScreenKind : std::uint8_t;
 struct Playback;
 struct WelcomeScreen;
@@ -33,7 +33,7 @@ struct WaitScreens {
 
 class FrameWaits {
  public:
-  FrameWaits(ImageDesk& images, const WorkHub& work, WaitScreens screens)
+  FrameWaits(ImageStore& images, const BackgroundWork& work, WaitScreens screens)
       : images_(images), work_(work), screens_(screens) {}
   FrameWaits(const FrameWaits&) = delete;
   FrameWaits& operator=(const FrameWaits&) = delete;
@@ -90,8 +90,8 @@ class FrameWaits {
   [[nodiscard]] Due due(Instant now) const;
 
  private:
-  ImageDesk& images_;
-  const WorkHub& work_;
+  ImageStore& images_;
+  const BackgroundWork& work_;
   WaitScreens screens_;
   // When a posted control request was last served, and since when a frame
   // has waited for that client to pause.

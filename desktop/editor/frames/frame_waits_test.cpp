@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/screens/screen.hpp"
-#include "editor/testing/image_desk_parts.hpp"
+#include "editor/testing/image_store_fixture.hpp"
 #include "editor/screens/welcome_state.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 
@@ -24,7 +24,7 @@ using W = FrameWaits;
 
 // The waits over a session showing one stored image; the image store and
 // its worker are made only when a test asks.
-class FrameWaitsTest : public ::testing::Test, protected testing::ImageDeskParts {
+class FrameWaitsTest : public ::testing::Test, protected testing::ImageStoreFixture {
  protected:
   void SetUp() override {
     auto made = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());
@@ -41,8 +41,8 @@ class FrameWaitsTest : public ::testing::Test, protected testing::ImageDeskParts
     domain::layout::testing::add(scene, scene.root(), domain::layout::testing::make_node(domain::NodeData{image}));
     document.add_scene(std::move(scene));
     session_.emplace(std::move(document), clock_);
-    desk_.emplace(*session_, camera_, work_, playback_, present_device_, gpu_);
-    waits_.emplace(*desk_, work_, screens());
+    image_store_.emplace(*session_, camera_, work_, playback_, present_device_, gpu_);
+    waits_.emplace(*image_store_, work_, screens());
   }
 
   void TearDown() override {
@@ -54,18 +54,18 @@ class FrameWaitsTest : public ::testing::Test, protected testing::ImageDeskParts
   // view's images stay on their way until a test answers them.
   void adopt_images() {
     ASSERT_TRUE(hold_worker());
-    desk_->install(work_.workspace_generation(), workspace_, nullptr);
+    image_store_->install(work_.workspace_generation(), workspace_, nullptr);
   }
 
   // The image's answer: it could not be read.
   void answer_image() {
-    (void)desk_->finish_load(image_assets::LoadOutcome{
-        desk_->assets()->generation(), image_,
+    (void)image_store_->finish_load(image_assets::LoadOutcome{
+        image_store_->assets()->generation(), image_,
         std::unexpected(application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}})});
   }
 
   [[nodiscard]] bool image_loading() const {
-    return std::holds_alternative<image_assets::ImageAssetStatus::Loading>(desk_->assets()->status(image_).kind);
+    return std::holds_alternative<image_assets::ImageAssetStatus::Loading>(image_store_->assets()->status(image_).kind);
   }
 
   // A request nobody reads the answer of.
@@ -123,7 +123,7 @@ TEST_F(FrameWaitsTest, AFrameWaitsForAClientsPauseOrTheLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    waits_.emplace(*desk_, work_, screens());
+    waits_.emplace(*image_store_, work_, screens());
     for (const Step& step : c.steps) {
       SCOPED_TRACE(step.at.count());
       if (step.served) waits_->client_served(t0 + *step.served);
@@ -142,22 +142,22 @@ TEST_F(FrameWaitsTest, AWelcomeFrameWaitsForAnOpenUntilItEndsOrTheLimit) {
   const OperationContext context{base::new_v7(), domain::DocumentId::fresh(), 1};
   const PackageLocator locator{*application::documents::ProjectRootId::from_value(1), "a.florn"};
   const auto persisting = [&](PersistenceStage stage) {
-    return [&, stage](WorkHub& work) {
+    return [&, stage](BackgroundWork& work) {
       work.hold(PendingPersistence{stage, 1, context, locator, request()});
     };
   };
-  const auto making_workspace = [&](WorkHub& work) {
+  const auto making_workspace = [&](BackgroundWork& work) {
     work.hold(PendingImageStore{
         std::nullopt, context, 1, WaitingDocument{WaitingDocument::Created{domain::Document::untitled()}}});
   };
   struct Case {
     const char* name;
     bool welcome;
-    std::function<void(WorkHub&)> pend;
+    std::function<void(BackgroundWork&)> pend;
     bool waits;
   };
   const Case cases[] = {
-      {"nothing is being opened", true, [](WorkHub&) {}, false},
+      {"nothing is being opened", true, [](BackgroundWork&) {}, false},
       {"a save is under way", true, persisting(PersistenceStage::Staging), false},
       {"the package is being read", true, persisting(PersistenceStage::OpenOrImport), true},
       {"its workspace is being made", true, making_workspace, true},
@@ -176,7 +176,7 @@ TEST_F(FrameWaitsTest, AWelcomeFrameWaitsForAnOpenUntilItEndsOrTheLimit) {
       welcome_.reset();
     }
     c.pend(work_);
-    waits_.emplace(*desk_, work_, screens());
+    waits_.emplace(*image_store_, work_, screens());
     EXPECT_EQ(waits_->for_open(t0), c.waits);
     if (!c.waits) {
       expect_due(t0 + limit, false, std::nullopt);
@@ -216,9 +216,9 @@ TEST_F(FrameWaitsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveOr
   const milliseconds limit = W::kImageFrameLimit;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.images && !desk_->assets()) adopt_images();
+    if (c.images && !image_store_->assets()) adopt_images();
     screen_up_ = c.screen.value_or(ScreenKind::None);
-    waits_.emplace(*desk_, work_, screens());
+    waits_.emplace(*image_store_, work_, screens());
     if (c.installed) waits_->document_installed();
     EXPECT_EQ(waits_->for_images(t0), c.waits);
     EXPECT_FALSE(waits_->first_frame_of_document() && !c.waits) << "a frame that does not wait is the first no more";

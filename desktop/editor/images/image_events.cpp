@@ -1,8 +1,8 @@
 // Image work on the main thread: starting an image or SVG import for a
 // control request or a canvas placement, the image worker's results (imports,
 // SVG imports, the document's asset workspace, image loads) and files chosen
-// in the image panel. What the view loads is the image desk's
-// (image_desk.cpp); the colour picker's image fill and screen samples are
+// in the image panel. What the view loads is `ImageStore`'s
+// (image_store.cpp); the colour picker's image fill and screen samples are
 // picker/.
 
 #include <algorithm>
@@ -13,18 +13,18 @@
 #include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/command/command.hpp"
-#include "editor/control/control_desk.hpp"
-#include "editor/events/request_road.hpp"
+#include "editor/control/control_connection.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/events/user_event.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/welcome/approved_root_paths.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/background_work.hpp"
 #include "protocol/lookups/editor_lookups.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 
 namespace florn::renderer::window {
 

@@ -3,8 +3,8 @@
 // stale placement or an unapproved path; a placement that completes as one
 // gesture and selects its node; a placement whose tool changed before the
 // result arrived; loads of the open scene's images before the GPU exists;
-// an import's refusals in their order. What the view loads is tested on the
-// image desk alone (image_desk_test.cpp).
+// an import's refusals in their order. What the view loads is tested on
+// `ImageStore` alone (image_store_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ TEST_F(ImageEventsTest, AChosenFileIsRefusedForAStalePickerPlacementOrPath) {
   window_->areas().image_imports.handle_image_file_chosen({photo, 5});
   EXPECT_EQ(log.count("image placement refused reason=stale image picker"), 2);
 
-  (void)window_->areas().control_road.control(select_tool(protocol::Tool::Image));
+  (void)window_->areas().request_dispatcher.control(select_tool(protocol::Tool::Image));
   window_->areas().image_imports.await_image_file(picker(6));
   window_->areas().image_imports.handle_image_file_chosen({std::nullopt, 6});  // cancelled: nothing
   window_->areas().image_imports.await_image_file(picker(7));
@@ -129,7 +129,7 @@ TEST_F(ImageEventsTest, TheImageToolsReleaseAsksForTheFileAndPlacesItAtThePressP
   renderer::testing::LogCapture log;
   using Picker = PickerTesting;
   Picker::set_size(*window_, {900, 700}, 1.0);
-  (void)window_->areas().control_road.control(select_tool(protocol::Tool::Image));
+  (void)window_->areas().request_dispatcher.control(select_tool(protocol::Tool::Image));
   const auto click = [&](double x, double y) {
     Picker::input(*window_, shell::events::CursorMoved{x, y});
     Picker::input(*window_, shell::events::MouseInput{true, shell::MouseButton::left});
@@ -169,7 +169,7 @@ TEST_F(ImageEventsTest, TheImageToolsReleaseAsksForTheFileAndPlacesItAtThePressP
 
 TEST_F(ImageEventsTest, APlacementLandsAsOneGestureAndSelectsTheImage) {
   make_images_ready();
-  (void)window_->areas().control_road.control(select_tool(protocol::Tool::Image));
+  (void)window_->areas().request_dispatcher.control(select_tool(protocol::Tool::Image));
   window_->areas().image_imports.await_image_file(picker(1));
   window_->areas().image_imports.handle_image_file_chosen({(project() / "photo.png").string(), 1});
   ASSERT_TRUE(Access::pending_import(*window_).has_value());
@@ -199,11 +199,11 @@ TEST_F(ImageEventsTest, APlacementLandsAsOneGestureAndSelectsTheImage) {
 TEST_F(ImageEventsTest, APlacementWhoseToolChangedIsRefusedAsStale) {
   make_images_ready();
   renderer::testing::LogCapture log;
-  (void)window_->areas().control_road.control(select_tool(protocol::Tool::Image));
+  (void)window_->areas().request_dispatcher.control(select_tool(protocol::Tool::Image));
   window_->areas().image_imports.await_image_file(picker(2));
   window_->areas().image_imports.handle_image_file_chosen({(project() / "photo.png").string(), 2});
   ASSERT_TRUE(Access::pending_import(*window_).has_value());
-  (void)window_->areas().control_road.control(select_tool(protocol::Tool::Rectangle));
+  (void)window_->areas().request_dispatcher.control(select_tool(protocol::Tool::Rectangle));
   deliver_next();
   EXPECT_EQ(log.count("image operation refused reason=stale image placement"), 1);
   EXPECT_FALSE(Access::pending_import(*window_).has_value());
@@ -349,7 +349,7 @@ class ImageImportTest : public ImageEventsTest {
     auto claim = protocol::ControlClaim::posted();
     protocol::Request request = svg ? protocol::Request{protocol::Request::SvgImport{import}}
                                     : protocol::Request{protocol::Request::PngImport{import}};
-    window_->areas().control_road.handle_control_event(
+    window_->areas().request_dispatcher.handle_control_event(
         ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
     return Asked{std::move(answer), claim};
   }

@@ -52,14 +52,14 @@ struct WorkspaceOutcome;
 
 namespace florn::renderer::window {
 
-class RequestRoad;
-class DocumentRoad;
+class ControlRequests;
+class DocumentEdits;
 
-class ControlDesk;
+class ControlConnection;
 class DocumentSession;
-class ImageDesk;
+class ImageStore;
 struct Playback;
-class WorkHub;
+class BackgroundWork;
 
 // What the image imports ask of the window.
 class ImageImportHost {
@@ -98,9 +98,9 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
     const bool& gizmo_drag;
   };
 
-  ImageImports(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, const Playback& playback,
-               PickerImageFill& pickers, RequestRoad& requests,
-               DocumentRoad& document, ImageImportHost& host,
+  ImageImports(EditorContext& context, BackgroundWork& work, ControlConnection& control, ImageStore& images, const Playback& playback,
+               PickerImageFill& pickers, ControlRequests& requests,
+               DocumentEdits& document, ImageImportHost& host,
                WindowParts window)
       : context_(context),
         session_(context.session),
@@ -177,13 +177,13 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
 
   EditorContext& context_;
   DocumentSession& session_;
-  WorkHub& work_;
-  ControlDesk& control_;
-  ImageDesk& images_;
+  BackgroundWork& work_;
+  ControlConnection& control_;
+  ImageStore& images_;
   const Playback& playback_;
   PickerImageFill& pickers_;
-  RequestRoad& requests_;
-  DocumentRoad& document_;
+  ControlRequests& requests_;
+  DocumentEdits& document_;
   ImageImportHost& host_;
   WindowParts window_;
   // The open panel of a canvas image placement.

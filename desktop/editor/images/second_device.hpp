@@ -1,7 +1,7 @@
 #pragma once
 // `SecondDevice`: the drawing device beside the window's own while one is
-// open (the Present window's renderer), and the images it was handed. The
-// image desk uploads to it what it shows and asks again for what it lacks;
+// open (the Present window's renderer), and the images it was handed.
+// `ImageStore` uploads to it what it shows and asks again for what it lacks;
 // a closed one has no images and no renderer.
 
 namespace florn::renderer {

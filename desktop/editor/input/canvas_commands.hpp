@@ -4,7 +4,7 @@
 // answer to a control client, the text typed on the canvas, the keyboard
 // back from a panel, the zoom control, the thread button and the prompt
 // field a canvas press leaves. The composition root answers it from the
-// command runner, the control desk, the text entry and the agent desk.
+// command runner, `ControlConnection`, the text entry and `AgentState`.
 
 #include "protocol/codec/command.hpp"
 #include "protocol/codec/reply.hpp"

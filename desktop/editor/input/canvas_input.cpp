@@ -13,7 +13,7 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "base/text/describe_record.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/input/canvas_commands.hpp"
 #include "editor/input/canvas_input.hpp"

@@ -10,7 +10,7 @@
 // `PlaybackHost`, the control tooltips' host, the pickers' `CanvasHold`,
 // the widgets' `CanvasBusy` and `CanvasPointer`, the edits' and the
 // history's `CanvasHover` and the gizmo's `GizmoState`; it is handed the
-// roles it routes to as `CanvasInputParts`, and what only the window can do
+// roles it routes to as `CanvasInputTargets`, and what only the window can do
 // it asks of its `CanvasInputHost`.
 
 #include <cstdint>
@@ -46,7 +46,7 @@ class CanvasCommands;
 class CanvasOverlays;
 class CanvasPanels;
 class CanvasPressTargets;
-class DocumentRoad;
+class DocumentEdits;
 class PlayingPrototype;
 
 // What the canvas road asks of the window it routes for.
@@ -65,7 +65,7 @@ class CanvasInputHost {
 };
 
 // What the canvas road hands events to or reads, in the order it asks.
-struct CanvasInputParts {
+struct CanvasInputTargets {
   // The floating menus and the pickers take input wherever the pointer is.
   CanvasOverlays& overlays;
   // Then the widgets, the comments and the panels where it lies on them.
@@ -76,7 +76,7 @@ struct CanvasInputParts {
   CanvasPressTargets& targets;
   CanvasCommands& commands;
   // Whatever gesture the pointer had open is closed when it settles.
-  DocumentRoad& document;
+  DocumentEdits& document;
   // A 3D scene's orbit camera, which the wheel moves.
   std::optional<camera::Camera3d>& orbit;
 };
@@ -88,7 +88,7 @@ class CanvasInput final : public PlaybackHost,
                           public CanvasHover,
                           public GizmoState {
  public:
-  CanvasInput(const EditorContext& context, CanvasInputParts parts, CanvasInputHost& host)
+  CanvasInput(const EditorContext& context, CanvasInputTargets parts, CanvasInputHost& host)
       : context_(context), parts_(parts), host_(host) {}
   CanvasInput(const CanvasInput&) = delete;
   CanvasInput& operator=(const CanvasInput&) = delete;
@@ -182,7 +182,7 @@ class CanvasInput final : public PlaybackHost,
   [[nodiscard]] DocumentSession& session() const { return context_.session; }
 
   const EditorContext& context_;
-  CanvasInputParts parts_;
+  CanvasInputTargets parts_;
   CanvasInputHost& host_;
   GizmoMode gizmo_mode_ = GizmoMode::Translate;
   std::uint64_t window_drags_ = 0;

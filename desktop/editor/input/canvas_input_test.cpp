@@ -46,7 +46,7 @@ struct CanvasTesting {
   // A click on the top bar's Prototype (or Design) switch, as laid out for
   // the window's present size and selection.
   static void set_prototype_mode(EditorWindow& w, bool on) {
-    w.areas().band_desk.sync();
+    w.areas().panel_controller.sync();
     const std::optional<ui::Rect> button =
         w.bands().top_bar().bounds(ui::role_id(on ? "top-bar/mode-prototype" : "top-bar/mode-design"));
     ASSERT_TRUE(button.has_value());
@@ -579,7 +579,7 @@ TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
   EXPECT_EQ(window->context().session.selection(), std::vector{child}) << "the double click enters it";
   EXPECT_TRUE(window->context().session.history().undo_entries().empty());
 
-  // The control road's "click" with count 2 is the same double click.
+  // `RequestDispatcher`'s "click" with count 2 is the same double click.
   auto fresh = EditorWindow::create(WindowConfig{}, window->context().session.document());
   Testing::set_view(*fresh, {{400, 300}, {800, 600}, 1.0F}, 1.0);
   fresh->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::Click{150, 150, 2}});
@@ -623,7 +623,7 @@ TEST(CanvasInput, ADoubleClickIntoNestedContainersSelectsTheNodeFoundInside) {
     ASSERT_EQ(window->context().session.selection(), std::vector{outer}) << "the outer container is taken whole";
     click(150, 150);
     EXPECT_EQ(window->context().session.selection(), std::vector{c.found_is_leaf ? leaf : inner});
-    EXPECT_EQ(window->areas().selection_desk.entered_container(), std::optional(outer));
+    EXPECT_EQ(window->areas().selection_operations.entered_container(), std::optional(outer));
     // Empty canvas first: a press on the selection would move it instead.
     Testing::forget_clicks(*window);
     click(700, 550);
@@ -742,7 +742,7 @@ struct Row {
     document.add_scene(fixture.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-    window->areas().selection_desk.set_selection({moving});
+    window->areas().selection_operations.set_selection({moving});
   }
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
   // Drags the moving frame by (dx, dy) from inside it and answers its place.
@@ -803,7 +803,7 @@ TEST(CanvasInput, ADoubleClickOnAPathsFrameEdgeOpensItsPointsInsteadOfResizingIt
   for (const bool selected_first : {false, true}) {
     SCOPED_TRACE(selected_first ? "the path selected before" : "nothing selected before");
     BoxPath box;
-    if (selected_first) box.canvas.window->areas().selection_desk.set_selection({box.path});
+    if (selected_first) box.canvas.window->areas().selection_operations.set_selection({box.path});
     box.canvas.press(302, 350);  // 2 pixels inside the left edge
     EXPECT_EQ(box.canvas.selection(), std::vector{box.path});
     const std::optional<TransformDrag>& first = box.canvas.window->areas().tools.transform().drag();
@@ -925,7 +925,7 @@ TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) 
     ASSERT_TRUE(
         row.window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
     Testing::set_view(*row.window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-    row.window->areas().selection_desk.set_selection({row.moving});
+    row.window->areas().selection_operations.set_selection({row.moving});
     EXPECT_EQ(row.drag_by(-87, -100).x, 213.0F);
   }
 }
@@ -949,7 +949,7 @@ TEST(CanvasSnapping, SnapToPixelDropsTheGuideTheRoundedNodeNoLongerMeets) {
     (void)document.set_snap_to_pixel(c.whole);
     auto window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-    window->areas().selection_desk.set_selection({moving});
+    window->areas().selection_operations.set_selection({moving});
     Testing::input(*window, ev::CursorMoved{435, 305});
     Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
     Testing::input(*window, ev::CursorMoved{416.4, 305});
@@ -1176,13 +1176,13 @@ struct Space {
     EXPECT_TRUE(window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
     EXPECT_TRUE(Testing::orbit(*window).has_value());
     window->size_orbit(800, 600);
-    window->areas().selection_desk.set_selection({box});
+    window->areas().selection_operations.set_selection({box});
   }
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
   // The screen point a third along the x handle from the centre.
   base::Vec2 on_x_handle(std::uint8_t mode) const {
     const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
-    const gizmo::Gizmo g = gizmo::at(window->areas().selection_desk.gizmo_target()->centre, axes, mode, *Testing::orbit(*window), 1.0F);
+    const gizmo::Gizmo g = gizmo::at(window->areas().selection_operations.gizmo_target()->centre, axes, mode, *Testing::orbit(*window), 1.0F);
     const base::Vec2 c = g.screen_centre;
     const base::Vec2 tip = g.handles[0].a_screen;
     return {c.x + (tip.x - c.x) * 0.66F, c.y + (tip.y - c.y) * 0.66F};
@@ -1199,7 +1199,7 @@ TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
   for (const bool scaling : {false, true}) {
     SCOPED_TRACE(scaling ? "scale" : "move");
     Space space;
-    ASSERT_TRUE(space.window->areas().selection_desk.gizmo_target().has_value());
+    ASSERT_TRUE(space.window->areas().selection_operations.gizmo_target().has_value());
     if (scaling) space.window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::Key{"r", true}});
     const domain::Transform3 before = space.transform();
     const base::Vec2 at = space.on_x_handle(scaling ? gizmo::Scale : gizmo::Move);
@@ -1239,13 +1239,13 @@ TEST(CanvasGizmo, TheScaleHandlesFollowATurnedNodesOwnAxes) {
   turned.rotation = base::Quat{0.0F, 0.0F, half, half};
   Space space(turned);
   for (const GizmoMode mode : {GizmoMode::Translate, GizmoMode::Rotate}) {
-    const std::optional<GizmoTarget> target = space.window->areas().selection_desk.gizmo_target(mode);
+    const std::optional<GizmoTarget> target = space.window->areas().selection_operations.gizmo_target(mode);
     ASSERT_TRUE(target.has_value());
     EXPECT_EQ(target->axes[0], (base::Vec3{1, 0, 0}));
     EXPECT_EQ(target->axes[2], (base::Vec3{0, 0, 1}));
   }
   space.window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::Key{"r", true}});
-  const std::optional<GizmoTarget> target = space.window->areas().selection_desk.gizmo_target(GizmoMode::Scale);
+  const std::optional<GizmoTarget> target = space.window->areas().selection_operations.gizmo_target(GizmoMode::Scale);
   ASSERT_TRUE(target.has_value());
   const std::array<base::Vec3, 3> expected{base::Vec3{0, 1, 0}, base::Vec3{-1, 0, 0}, base::Vec3{0, 0, 1}};
   for (std::size_t i = 0; i < 3; ++i) {
@@ -1272,8 +1272,8 @@ TEST(CanvasGizmo, TheScaleHandlesFollowATurnedNodesOwnAxes) {
   domain::Transform3 flat;
   flat.scale = {1.0F, 0.0F, 1.0F};
   Space squashed(flat);
-  EXPECT_TRUE(squashed.window->areas().selection_desk.gizmo_target(GizmoMode::Translate).has_value());
-  EXPECT_FALSE(squashed.window->areas().selection_desk.gizmo_target(GizmoMode::Scale).has_value());
+  EXPECT_TRUE(squashed.window->areas().selection_operations.gizmo_target(GizmoMode::Translate).has_value());
+  EXPECT_FALSE(squashed.window->areas().selection_operations.gizmo_target(GizmoMode::Scale).has_value());
 }
 
 // The selection's 3D bounds and the gizmo follow the box through the drag
@@ -1281,7 +1281,7 @@ TEST(CanvasGizmo, TheScaleHandlesFollowATurnedNodesOwnAxes) {
 TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
   Space space;
   const auto bounds = [&]() -> std::optional<pick::WorldBox> {
-    const std::optional<SelectionEntry> entry = space.window->areas().selection_desk.selection_entry(space.box);
+    const std::optional<SelectionEntry> entry = space.window->areas().selection_operations.selection_entry(space.box);
     if (!entry) return std::nullopt;
     const auto* spatial = std::get_if<SelectionEntry::Spatial>(&entry->value);
     if (spatial == nullptr) return std::nullopt;
@@ -1289,8 +1289,8 @@ TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
   };
   const std::optional<pick::WorldBox> before = bounds();
   ASSERT_TRUE(before.has_value());
-  ASSERT_TRUE(space.window->areas().selection_desk.gizmo_target().has_value());
-  const base::Vec3 centre = space.window->areas().selection_desk.gizmo_target()->centre;
+  ASSERT_TRUE(space.window->areas().selection_operations.gizmo_target().has_value());
+  const base::Vec3 centre = space.window->areas().selection_operations.gizmo_target()->centre;
   const base::Vec2 at = space.on_x_handle(gizmo::Move);
   space.send(ev::CursorMoved{at.x, at.y});
   space.send(ev::MouseInput{true, shell::MouseButton::left});
@@ -1303,8 +1303,8 @@ TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
     EXPECT_NEAR(now->min.x, before->min.x + moved, 1e-4F);
     EXPECT_NEAR(now->max.x, before->max.x + moved, 1e-4F);
     EXPECT_NEAR(now->min.y, before->min.y, 1e-4F);
-    ASSERT_TRUE(space.window->areas().selection_desk.gizmo_target().has_value());
-    EXPECT_NEAR(space.window->areas().selection_desk.gizmo_target()->centre.x, centre.x + moved, 1e-4F);
+    ASSERT_TRUE(space.window->areas().selection_operations.gizmo_target().has_value());
+    EXPECT_NEAR(space.window->areas().selection_operations.gizmo_target()->centre.x, centre.x + moved, 1e-4F);
   };
   space.send(ev::CursorMoved{at.x + 40, at.y});
   follows("while dragging");
@@ -1313,14 +1313,14 @@ TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
   follows("after the release");
   ASSERT_TRUE(space.window->areas().history_steps.apply_undo().value_or(false));
   EXPECT_EQ(bounds(), before);
-  EXPECT_NEAR(space.window->areas().selection_desk.gizmo_target()->centre.x, centre.x, 1e-5F);
+  EXPECT_NEAR(space.window->areas().selection_operations.gizmo_target()->centre.x, centre.x, 1e-5F);
 }
 
 TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
   Space space;
   space.window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::Key{"e", true}});
   const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
-  const gizmo::Gizmo g = gizmo::at(space.window->areas().selection_desk.gizmo_target()->centre, axes, gizmo::Rotate,
+  const gizmo::Gizmo g = gizmo::at(space.window->areas().selection_operations.gizmo_target()->centre, axes, gizmo::Rotate,
                                    *Testing::orbit(*space.window), 1.0F);
   // The z ring faces the camera: a circle on screen around the centre.
   const base::Vec2 c = g.screen_centre;
@@ -1373,7 +1373,7 @@ TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
   ASSERT_TRUE(
       space.window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
   space.window->size_orbit(800, 600);
-  space.window->areas().selection_desk.set_selection({space.box});
+  space.window->areas().selection_operations.set_selection({space.box});
   space.send(ev::CursorMoved{at.x, at.y});
   space.send(ev::MouseInput{true, shell::MouseButton::left});
   EXPECT_FALSE(space.window->areas().tools.transform().drag().has_value());
@@ -1449,7 +1449,7 @@ TEST(CanvasPrototypeLinks, InPrototypeModeALinksMarkSelectsItsSourceAndItsLabelI
     for (const Expect& c : cases) {
       SCOPED_TRACE(std::string(c.where) + (prototype ? " in prototype mode" : " in design mode"));
       Testing::set_prototype_mode(*l.window, prototype);
-      l.window->areas().selection_desk.set_selection({});
+      l.window->areas().selection_operations.set_selection({});
       Testing::forget_clicks(*l.window);
       l.click(c.x, c.y);
       EXPECT_EQ(l.window->context().session.selection(), prototype ? c.prototype : c.design);
@@ -1471,7 +1471,7 @@ TEST(CanvasPrototypeLinks, ALinkToADeletedFrameSelectsNothingAndDesignModeDrawsN
   ASSERT_EQ(links.size(), 3U);
   ASSERT_TRUE(links[0].pill.has_value()) << "a gone destination gets a pill";
   EXPECT_TRUE(links[0].name.empty());
-  l.window->areas().selection_desk.set_selection({l.home});
+  l.window->areas().selection_operations.set_selection({l.home});
   l.click(links[0].pill->min_x + 4, (links[0].pill->min_y + links[0].pill->max_y) / 2);
   EXPECT_TRUE(l.window->context().session.selection().empty());
 
@@ -1605,11 +1605,11 @@ TEST(PointerCursor, TheSameCodeReachesTheWindowOnce) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   window->areas().pointer_cursor.set(kCursorResizeEastWest);
   window->areas().pointer_cursor.set(kCursorResizeEastWest);
-  EXPECT_EQ(window->areas().control_desk.cursor_changes(), 1U);
+  EXPECT_EQ(window->areas().control_connection.cursor_changes(), 1U);
   window->areas().pointer_cursor.set(kCursorRotate);
   window->areas().pointer_cursor.set(kCursorDefault);
-  EXPECT_EQ(window->areas().control_desk.cursor_changes(), 3U);
-  EXPECT_EQ(window->areas().control_desk.cursor_code(), kCursorDefault);
+  EXPECT_EQ(window->areas().control_connection.cursor_changes(), 3U);
+  EXPECT_EQ(window->areas().control_connection.cursor_code(), kCursorDefault);
 }
 
 // A 100 × 100 frame at (500, 300) in a 1280 × 720 window whose pixels are
@@ -1646,13 +1646,13 @@ TEST(PointerCursor, MovingOverTheSelectedFramesHandlesShowsTheirArrows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Routing::route(*window, ev::CursorMoved{c.x, c.y});
-    EXPECT_EQ(window->areas().control_desk.cursor_code(), c.code);
+    EXPECT_EQ(window->areas().control_connection.cursor_code(), c.code);
   }
   // Space readies a pan: the press would pan, not resize.
   Routing::route(*window, ev::KeyboardInput{shell::NamedKey::space, std::string(" "), true, false, 0});
-  EXPECT_EQ(window->areas().control_desk.cursor_code(), kCursorDefault);
+  EXPECT_EQ(window->areas().control_connection.cursor_code(), kCursorDefault);
   Routing::route(*window, ev::KeyboardInput{shell::NamedKey::space, std::nullopt, false, false, 0});
-  EXPECT_EQ(window->areas().control_desk.cursor_code(), kCursorResizeEastWest);
+  EXPECT_EQ(window->areas().control_connection.cursor_code(), kCursorResizeEastWest);
 }
 
 }  // namespace FLORN_UNIT

@@ -3,7 +3,7 @@
 // besides the tools (canvas_input.hpp): the node under a scene point, the
 // selection and the container entered, the prototype links shown, the
 // comment tool and a prompt note's "Run". The composition root answers it
-// from the selection desk, the canvas frame and the comments.
+// from `SelectionOperations`, the canvas frame and the comments.
 
 #include <optional>
 #include <vector>

@@ -35,9 +35,9 @@ class Scene;
 
 namespace florn::renderer::window {
 
-class DocumentRoad;
+class DocumentEdits;
 class GizmoDrag;
-class SelectionDesk;
+class SelectionOperations;
 
 // One pointer event on the canvas: where (window pixels and the scene point
 // under them), with which modifiers, when, and which press of a run of
@@ -160,11 +160,11 @@ struct ToolContext {
   const EditorContext& editor;
   ToolSurroundings& surroundings;
   TextTyping& typing;
-  SelectionDesk& selection;
+  SelectionOperations& selection;
   GizmoDrag& gizmo;
   // One scene command, the gestures and the refresh of previews written
   // straight to the session's document.
-  DocumentRoad& document;
+  DocumentEdits& document;
   // New nodes, the control requests of a gesture or a mesh point's paint,
   // the commands, the image placement and the pickers' follow-up.
   ToolEdits& edits;

@@ -5,7 +5,7 @@
 // document's road). The snapping the drags share is canvas_tool.cpp's; the
 // create tool lives beside its geometry (create_drag.cpp).
 
-#include "editor/events/request_road.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/input/canvas_tools.hpp"
 
 #include <spdlog/spdlog.h>
@@ -22,18 +22,18 @@
 #include "domain/geometry/path_edit.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "editor/edits/node_scaling.hpp"
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/input/scene_navigation.hpp"
-#include "editor/input/selection_desk.hpp"
-#include "editor/documents/selection_road.hpp"
+#include "editor/input/selection_operations.hpp"
+#include "editor/documents/selection_changes.hpp"
 #include "editor/documents/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "editor/panels/picker_sync.hpp"
 #include "editor/workers/pending_jobs.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {

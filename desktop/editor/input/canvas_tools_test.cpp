@@ -5,7 +5,7 @@
 // each pointer event is handed to the tools as it would come.
 
 #include "editor/testing/session_testing.hpp"
-#include "editor/events/request_road.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/testing/tool_host.hpp"
 
@@ -21,16 +21,16 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/documents/edit_road.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/input/scene_navigation.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/documents/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "editor/panels/picker_sync.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "editor/window_tool_wiring.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
@@ -671,7 +671,7 @@ TEST(CanvasTools, ADoubleClickEntersAFrameTypesIntoATextOrOpensAPathsPoints) {
     host.select({c.pressed});
     CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
     ASSERT_TRUE(tools.press(at(c.at.x, c.at.y, 0, kStart, 2), domain::SceneKind::TwoD)) << c.name;
-    EXPECT_EQ(host.selection_desk.entered_slot(), c.entered) << c.name;
+    EXPECT_EQ(host.selection_operations.entered_slot(), c.entered) << c.name;
     EXPECT_EQ(host.selection(), c.selection) << c.name;
     EXPECT_EQ(host.typed_into, c.typed ? std::vector<domain::NodeId>{text} : std::vector<domain::NodeId>{}) << c.name;
     EXPECT_EQ(tools.path_edit().session().has_value(), c.points) << c.name;
@@ -706,7 +706,7 @@ TEST(CanvasTools, APressReadsItsModifiersClickCountAndTimeFromTheEvent) {
     for (const int i : c.selection) expected.push_back(i == 0 ? host.a : host.b);
     EXPECT_EQ(host.selection(), expected) << c.name;
     // A's a frame with nothing inside: a double click leaves it whole.
-    EXPECT_EQ(host.selection_desk.entered_slot(), std::nullopt) << c.name;
+    EXPECT_EQ(host.selection_operations.entered_slot(), std::nullopt) << c.name;
     EXPECT_EQ(tools.transform().active(), c.drags) << c.name;
   }
 

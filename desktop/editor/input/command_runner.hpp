@@ -19,7 +19,7 @@
 #include "domain/geometry/bounds.hpp"
 #include "domain/layout/align.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/input/command_targets.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "protocol/codec/reply.hpp"
@@ -32,7 +32,7 @@ namespace florn::renderer::window {
 // control handling carries out itself.
 [[nodiscard]] bool is_layer_row_command(const protocol::Command& command);
 
-// What the command road asks of the window.
+// What `CommandExecutor` asks of the window.
 class CommandRunnerHost {
  public:
   // One input event, in the window's routing order.
@@ -50,7 +50,7 @@ class CommandRunnerHost {
   ~CommandRunnerHost() = default;
 };
 
-class CommandRunner final : public CommandRoad, public KeyRoad {
+class CommandRunner final : public CommandExecutor, public KeyboardFocus {
  public:
   CommandRunner(EditorContext& context, CommandScreens& screens, CommandEdits& edits, CommandSelection& selection,
                 CommandPanels& panels, CommandKeyboard& keyboard, CommandTools& tools, CommandView& view,

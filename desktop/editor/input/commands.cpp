@@ -1,4 +1,4 @@
-// The command road: control commands from the panels, the window's
+// `CommandExecutor`: control commands from the panels, the window's
 // own keys and pointer, and control clients, one handler per kind behind
 // one dispatch. Nothing is answered: every refusal is logged and the
 // command dropped; kinds that do not apply in the current view are dropped

@@ -190,7 +190,7 @@ TEST(ExecuteCommand, ZoomHundredFollowsTheScaleFactorAndEffortFiveIsIgnored) {
 
 TEST(ExecuteCommand, ControlRunsCommandsThroughTheSameRoad) {
   Commanded c;
-  const auto reply = c.w->areas().control_road.control(protocol::Request{protocol::Command{C::SelectTool{protocol::Tool::Text}}});
+  const auto reply = c.w->areas().request_dispatcher.control(protocol::Request{protocol::Command{C::SelectTool{protocol::Tool::Text}}});
   EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(reply.value));
   EXPECT_EQ(c.w->tool(), protocol::Tool::Text);
 }
@@ -202,7 +202,7 @@ TEST(ExecuteCommand, ASelectedAgentModelIsChosenFromTheModelMenuRowOfThatIndex) 
   answer.registry.models = {{"provider", "first", "First", "", true, false},
                             {"provider", "second", "Second", "", true, false},
                             {"provider", "third", "Third", "", false, false}};
-  c.w->areas().agent_desk.apply_models_result(std::move(answer));
+  c.w->areas().agent_state.apply_models_result(std::move(answer));
   florn::renderer::testing::LogCapture log;
   c.run(C::SelectAgentModel{1});
   EXPECT_EQ(log.count("agent model chosen provider=provider model=second"), 1);

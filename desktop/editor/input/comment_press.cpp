@@ -14,7 +14,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/playback.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
 
 namespace florn::renderer::window {

@@ -3,9 +3,9 @@
 // floating band answers, and the chosen action carried out as one undo
 // step.
 
-#include "editor/events/request_road.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/input/context_menu.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -15,14 +15,14 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/events/band_road.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "editor/context/list_helpers.hpp"
 #include "editor/documents/node_description.hpp"
-#include "editor/documents/selection_road.hpp"
+#include "editor/documents/selection_changes.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 
 namespace florn::renderer::window {
@@ -114,12 +114,12 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene &scene,
 
 // --------------------------------------------------------------- opening
 
-CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk,
-                                     SelectionRoad &selection, EditRoad &edits, CommandRoad &commands,
-                                     KeyRoad &keys, RequestRoad &requests, ContextMenuFields &fields)
+CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, PanelRequests &panel_controller,
+                                     SelectionChanges &selection, ProtocolEdits &edits, CommandExecutor &commands,
+                                     KeyboardFocus &keys, ControlRequests &requests, ContextMenuFields &fields)
     : context_(context),
       bands_(bands),
-      band_desk_(band_desk),
+      panel_controller_(panel_controller),
       selection_(selection),
       edits_(edits),
       commands_(commands),
@@ -134,12 +134,12 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
   const base::Vec2 point{static_cast<float>(cursor.x / scale), static_cast<float>(cursor.y / scale)};
   if (point.y <= kMenuTopBandPoints && point.x >= kMenuTopBandLeftPoints) return;
 
-  band_desk_.sync();
+  panel_controller_.sync();
   if (const std::optional<std::size_t> row = bands_.context_row_at(point.x, point.y)) {
     const domain::NodeId node = bands_.left_panel_model()->rows[*row].node;
     if (std::ranges::find(document_session.selection(), node) == document_session.selection().end()) {
       selection_.set_selection({node});
-      band_desk_.sync();
+      panel_controller_.sync();
     }
   } else {
     const domain::Scene *scene =
@@ -168,7 +168,7 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
   ContextMenuSession session{context_menus::ContextMenu::open(enabled, point, area), document_session.selection(),
                              std::move(targets), context_.session.operation_context(), document_session.open_scene()};
   put_menu_u64(session.stamp, 0, ++serial_);
-  put_menu_u64(session.stamp, 8, band_desk_.context_fingerprint());
+  put_menu_u64(session.stamp, 8, panel_controller_.context_fingerprint());
   put_menu_u64(session.stamp, 16, document_session.revision());
   const widgets::surface::Rect placed{session.menu.surface.origin, session.menu.surface.size};
   bands_.open_floating_at(context_menus::menu_rows(enabled, session.stamp),
@@ -186,7 +186,7 @@ bool CanvasContextMenu::current(const ContextMenuSession &session) const {
 void CanvasContextMenu::drop() {
   if (!session_) return;
   session_.reset();
-  band_desk_.close_floating();
+  panel_controller_.close_floating();
 }
 
 // ----------------------------------------------------------------- input
@@ -196,7 +196,7 @@ void CanvasContextMenu::hover(float x, float y) {
   ContextMenuSession session = std::move(*session_);
   session_.reset();
   if (session.closing) {
-    band_desk_.close_floating();
+    panel_controller_.close_floating();
     return;
   }
   (void)session.menu.pointer(widgets::surface::PointerPhase::Move, {x, y});
@@ -216,14 +216,14 @@ void CanvasContextMenu::pointer(bool pressed, bool primary, base::Vec2 point) {
     session.closing = true;
   }
   if (action < context_menus::action_count) {
-    band_desk_.close_floating();
+    panel_controller_.close_floating();
     run(action, session.targets);
     return;
   }
   if (!session.menu.surface.closed) {
     session_.emplace(std::move(session));
   } else {
-    band_desk_.close_floating();
+    panel_controller_.close_floating();
   }
   context_.redraw.request_redraw();
 }
@@ -233,7 +233,7 @@ void CanvasContextMenu::choose(const widgets::context_menu::MenuContext &stamp, 
   if (!session_ || session_->stamp != stamp || action >= context_menus::action_count) return;
   ContextMenuSession session = std::move(*session_);
   session_.reset();
-  band_desk_.close_floating();
+  panel_controller_.close_floating();
   if (!current(session)) return;
   run(action, session.targets);
 }

@@ -25,7 +25,7 @@
 
 namespace florn::renderer::window {
 
-class RequestRoad;
+class ControlRequests;
 struct ContextMenuSession {
   widgets::context_menu::ContextMenu menu;
   // The selection at opening, in order, and the nodes the actions apply
@@ -50,12 +50,12 @@ struct ContextMenuSession {
                                                                   const std::vector<domain::NodeId> &targets,
                                                                   bool can_paste);
 
-class BandRoad;
+class PanelRequests;
 class Bands;
-class CommandRoad;
-class EditRoad;
-class SelectionRoad;
-class KeyRoad;
+class CommandExecutor;
+class ProtocolEdits;
+class SelectionChanges;
+class KeyboardFocus;
 struct EditorContext;
 
 // What the context menu asks of the fields and the selection around it.
@@ -78,8 +78,8 @@ class ContextMenuFields {
 
 class CanvasContextMenu final : public StaleMenu {
  public:
-  CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk, SelectionRoad &selection,
-                    EditRoad &edits, CommandRoad &commands, KeyRoad &keys, RequestRoad &requests,
+  CanvasContextMenu(EditorContext &context, Bands &bands, PanelRequests &panel_controller, SelectionChanges &selection,
+                    ProtocolEdits &edits, CommandExecutor &commands, KeyboardFocus &keys, ControlRequests &requests,
                     ContextMenuFields &fields);
 
   // A secondary press at `cursor` (window pixels) in a window of `window`
@@ -110,12 +110,12 @@ class CanvasContextMenu final : public StaleMenu {
  private:
   EditorContext &context_;
   Bands &bands_;
-  BandRoad &band_desk_;
-  SelectionRoad &selection_;
-  EditRoad &edits_;
-  CommandRoad &commands_;
-  KeyRoad &keys_;
-  RequestRoad &requests_;
+  PanelRequests &panel_controller_;
+  SelectionChanges &selection_;
+  ProtocolEdits &edits_;
+  CommandExecutor &commands_;
+  KeyboardFocus &keys_;
+  ControlRequests &requests_;
   ContextMenuFields &fields_;
   std::optional<ContextMenuSession> session_;
   std::uint64_t serial_ = 0;

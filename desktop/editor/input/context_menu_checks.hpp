@@ -4,7 +4,7 @@
 // ends first, a save being committed or a 3D scene's orbit camera that keep
 // it shut, whether a node can be selected and whether the copied node is
 // there to paste. The composition root answers it from the text entry, the
-// pending work, the selection desk and the edit verbs.
+// pending work, `SelectionOperations` and the edit verbs.
 
 #include <optional>
 

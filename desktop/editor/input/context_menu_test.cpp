@@ -12,11 +12,11 @@
 #include "base/text/format.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/editor_areas.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/context/list_helpers.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/log_capture.hpp"
@@ -46,7 +46,7 @@ struct MenuWindow {
     document.add_scene(fixture.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_size(*window, {1280, 800});
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   }
 
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
@@ -61,7 +61,7 @@ struct MenuWindow {
   // Picks the row of `action` of the menu shown, as its floating band does.
   void choose(menu::Action action) {
     ASSERT_TRUE(window->areas().context_menu.session().has_value());
-    window->areas().band_desk.apply_intents({ui::Intent{
+    window->areas().panel_controller.apply_intents({ui::Intent{
         ui::Intent::ContextAction{window->areas().context_menu.session()->stamp, static_cast<std::uint8_t>(action)}}});
   }
 
@@ -72,7 +72,7 @@ struct MenuWindow {
 
 TEST(ContextMenu, ASecondaryPressOnTheSelectionOpensItThereAndEmptyCanvasOpensNothing) {
   MenuWindow w;
-  w.window->areas().selection_desk.set_selection({w.a});
+  w.window->areas().selection_operations.set_selection({w.a});
   w.right_click(650, 650);
   EXPECT_FALSE(w.window->areas().context_menu.session().has_value()) << "empty canvas";
 
@@ -95,8 +95,8 @@ TEST(ContextMenu, ASecondaryPressOnTheSelectionOpensItThereAndEmptyCanvasOpensNo
 
 TEST(ContextMenu, ASecondaryPressOnAnUnselectedLayerRowSelectsThatLayerAndOpens) {
   MenuWindow w;
-  w.window->areas().selection_desk.set_selection({w.a});
-  w.window->areas().band_desk.sync();
+  w.window->areas().selection_operations.set_selection({w.a});
+  w.window->areas().panel_controller.sync();
   const auto* model = w.window->bands().left_panel_model();
   ASSERT_NE(model, nullptr);
   const auto row = std::ranges::find_if(model->rows, [&](const auto& r) { return r.node == w.b; });
@@ -140,7 +140,7 @@ TEST(ContextMenu, TheActionsOnOfferFollowTheTargets) {
 
 TEST(ContextMenu, AGroupAndItsChildSelectedAreOneTargetAndDeleteErasesTheGroupOnce) {
   MenuWindow w;
-  w.window->areas().selection_desk.set_selection({w.k, w.g});
+  w.window->areas().selection_operations.set_selection({w.k, w.g});
   w.right_click(750, 350);
   ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
   EXPECT_EQ(w.window->areas().context_menu.session()->targets, std::vector{w.g});
@@ -170,7 +170,7 @@ TEST(ContextMenu, ARefusedEditRollsTheWholeActionBackAndSkipsTheRest) {
 
 TEST(ContextMenu, DuplicateSelectsTheCopiesAndLockAndHideSetRatherThanToggle) {
   MenuWindow w;
-  w.window->areas().selection_desk.set_selection({w.a, w.b});
+  w.window->areas().selection_operations.set_selection({w.a, w.b});
   w.right_click(350, 350);
   w.choose(menu::Action::Duplicate);
   const std::vector<domain::NodeId> copies = w.window->context().session.selection();
@@ -196,11 +196,11 @@ TEST(ContextMenu, PasteIsLiveWhileTheCopiedNodeIsThereAndThePastedNodeIsSelected
   const auto paste_live = [&] {
     return w.window->areas().context_menu.session()->menu.enabled[static_cast<std::size_t>(menu::Action::Paste)];
   };
-  w.window->areas().agent_desk.set_omnibar_focus(true);
-  w.window->areas().selection_desk.set_selection({w.a});
+  w.window->areas().agent_state.set_omnibar_focus(true);
+  w.window->areas().selection_operations.set_selection({w.a});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
-  EXPECT_FALSE(w.window->areas().agent_desk.composer().omnibar_focus) << "the menu took the keyboard";
+  EXPECT_FALSE(w.window->areas().agent_state.composer().omnibar_focus) << "the menu took the keyboard";
   EXPECT_FALSE(paste_live()) << "nothing copied";
   w.choose(menu::Action::Copy);
 
@@ -216,7 +216,7 @@ TEST(ContextMenu, PasteIsLiveWhileTheCopiedNodeIsThereAndThePastedNodeIsSelected
   // The copied node deleted: nothing is left to paste.
   w.window->areas().context_menu.run(static_cast<std::uint8_t>(menu::Action::Delete), {w.a});
   ASSERT_EQ(w.node(w.a), nullptr);
-  w.window->areas().selection_desk.set_selection({w.b});
+  w.window->areas().selection_operations.set_selection({w.b});
   w.right_click(550, 350);
   ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
   EXPECT_FALSE(paste_live());
@@ -227,7 +227,7 @@ TEST(ContextMenu, PasteIsLiveWhileTheCopiedNodeIsThereAndThePastedNodeIsSelected
 // movement of the pointer takes it and its rows away.
 TEST(ContextMenu, APrimaryReleaseClosesTheMenuAtTheNextMove) {
   MenuWindow w;
-  w.window->areas().selection_desk.set_selection({w.a});
+  w.window->areas().selection_operations.set_selection({w.a});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
   const std::optional<ui::Rect> menu = w.window->bands().floating_rect();
@@ -251,7 +251,7 @@ TEST(ContextMenu, APrimaryReleaseClosesTheMenuAtTheNextMove) {
 
 TEST(ContextMenu, UndoWithTheMenuOpenUndoesAndTheNewRevisionClosesTheMenu) {
   MenuWindow w;
-  w.window->areas().selection_desk.set_selection({w.a});
+  w.window->areas().selection_operations.set_selection({w.a});
   w.window->areas().context_menu.run(static_cast<std::uint8_t>(menu::Action::Lock), {w.b});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
@@ -263,7 +263,7 @@ TEST(ContextMenu, UndoWithTheMenuOpenUndoesAndTheNewRevisionClosesTheMenu) {
 
 TEST(ContextMenu, OpeningTheColourPickerClosesTheMenu) {
   MenuWindow w;
-  w.window->areas().selection_desk.set_selection({w.a});
+  w.window->areas().selection_operations.set_selection({w.a});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
   w.window->areas().pickers.open_colour_picker({0, -1, 100.0F});
@@ -282,7 +282,7 @@ TEST(ContextMenu, TheWheelMovesNoCanvasWhileTheMenuOrTheColourPickerIsOpen) {
   for (const bool picker : {false, true}) {
     SCOPED_TRACE(picker ? "the colour picker" : "the context menu");
     MenuWindow w;
-    w.window->areas().selection_desk.set_selection({w.a});
+    w.window->areas().selection_operations.set_selection({w.a});
     if (picker) {
       w.window->areas().pickers.open_colour_picker({0, -1, 100.0F});
       ASSERT_TRUE(w.window->areas().pickers.colour_picker().has_value());
@@ -325,7 +325,7 @@ TEST(ContextMenu, TheWheelEndsTheCanvasTextEntryBeforeTheColourPickerTakesIt) {
   (void)w.window->idle_pass(nullptr, now);
   ASSERT_EQ(content(), "Typed");
   ASSERT_EQ(w.window->context().session.history().undo_entries().size(), 1U) << "the pause closed the run";
-  w.window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::OpenColourPicker{}}});
+  w.window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::OpenColourPicker{}}});
   ASSERT_TRUE(w.window->areas().pickers.colour_picker().has_value());
   ASSERT_NE(w.window->areas().text_entry.entry(), nullptr) << "the swatch keeps the text open";
 
@@ -346,7 +346,7 @@ TEST(ContextMenu, TheWheelEndsTheCanvasTextEntryBeforeTheColourPickerTakesIt) {
 // press on the selection opens a fresh one.
 TEST(ContextMenu, AThemeChangeClosesTheMenuAndTheNextPressOpensAgain) {
   MenuWindow w;
-  w.window->areas().selection_desk.set_selection({w.a});
+  w.window->areas().selection_operations.set_selection({w.a});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
   ASSERT_TRUE(w.window->bands().floating_open());
@@ -362,12 +362,12 @@ TEST(ContextMenu, AThemeChangeClosesTheMenuAndTheNextPressOpensAgain) {
 
 TEST(ContextMenu, ARowOfAnotherMenuChangesNothing) {
   MenuWindow w;
-  w.window->areas().selection_desk.set_selection({w.a});
+  w.window->areas().selection_operations.set_selection({w.a});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
   menu::MenuContext other = w.window->areas().context_menu.session()->stamp;
   other[0] ^= 1;
-  w.window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::ContextAction{other, 11}}});
+  w.window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::ContextAction{other, 11}}});
   EXPECT_TRUE(w.node(w.a)->visible);
   EXPECT_TRUE(w.window->context().session.history().undo_entries().empty());
 }
@@ -383,13 +383,13 @@ TEST(WithoutSelectedAncestors, KeepsOnlyTheTopmostSelectedNodes) {
 
 // The menu without a window: what each chosen action asks of its host, the
 // targets taken in the scene's order whatever order they came in.
-class MenuHost final : public RequestRoad,
+class MenuHost final : public ControlRequests,
                        public ContextMenuFields,
-                       public EditRoad,
-                       public CommandRoad,
-                       public BandRoadStub,
-                       public SelectionRoadStub,
-                       public KeyRoad {
+                       public ProtocolEdits,
+                       public CommandExecutor,
+                       public PanelRequestsStub,
+                       public SelectionChangesStub,
+                       public KeyboardFocus {
  public:
   std::vector<std::string> calls;
   std::vector<protocol::Edit> edits;

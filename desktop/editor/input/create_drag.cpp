@@ -2,7 +2,7 @@
 // creation (the new node, a line's direction and a text box's size are one
 // undo step), and the pen, whose anchors become one path.
 
-#include "editor/events/request_road.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/input/create_drag.hpp"
 
 #include <algorithm>
@@ -18,14 +18,14 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "editor/input/canvas_tool.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 #include "editor/documents/node_description.hpp"
-#include "editor/input/selection_desk.hpp"
-#include "editor/documents/selection_road.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/input/selection_operations.hpp"
+#include "editor/documents/selection_changes.hpp"
+#include "editor/documents/document_edits.hpp"
 
 namespace florn::renderer::window {
 

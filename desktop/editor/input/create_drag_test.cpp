@@ -3,7 +3,7 @@
 // a window, which the change of tool a command makes drops with its
 // gesture; then the drawing tools on the canvas tools without a window
 // (testing/tool_host.hpp), the pointer handed to them as the canvas input
-// hands it, what they ask of the edit road recorded and the nodes it makes
+// hands it, what they ask of `ProtocolEdits` recorded and the nodes it makes
 // written into a real document session.
 
 #include <algorithm>
@@ -202,7 +202,7 @@ struct Drawing {
     auto undone = host.session().undo(window::SessionLocks{});
     return undone.has_value() && undone->has_value();
   }
-  // The edits of kind `E` asked of the edit road, in order.
+  // The edits of kind `E` asked of `ProtocolEdits`, in order.
   template <typename E>
   std::vector<E> asked() const {
     std::vector<E> found;
@@ -222,7 +222,7 @@ using Edit = florn::protocol::Edit;
 
 // The node, its place and direction, the one step, the selection, the
 // Select tool and the text typed into; the kind of node and its defaults
-// (a rectangle's corners, a text's size) as asked of the edit road, which
+// (a rectangle's corners, a text's size) as asked of `ProtocolEdits`, which
 // makes it.
 TEST(CreateDrag, ClicksAndDragsMakeOneNodeAsOneStepSelectItAndReturnToSelect) {
   struct Case {
@@ -342,7 +342,7 @@ TEST(CreateDrag, SnappedToPixelsEveryToolDrawsOnWholeUnitsAtAnyZoom) {
 
 // What each tool asks for on an empty page, drawn or clicked by the
 // pointer: a rectangle a path filled #D9D9D9 with no stroke, the other
-// closed shapes and a line the shape itself, which the edit road fills
+// closed shapes and a line the shape itself, which `ProtocolEdits` fills
 // #D9D9D9 or strokes 1 point of #000000 (its own test, in either
 // appearance); a pen path one 1-point #000000 stroke and no fill. The tools
 // are handed no palette, so the appearance plays no part in what they ask.
@@ -401,7 +401,7 @@ TEST(CreateDrag, DrawnShapesAreFilledLightGreyAndLinesAndPenPathsStrokedBlackInE
 }
 
 // A text drawn by dragging keeps the box it was dragged to, fixed; a text
-// clicked in place follows its words (auto width, as the edit road makes a
+// clicked in place follows its words (auto width, as `ProtocolEdits` makes a
 // new text). Either is one undo step.
 TEST(CreateDrag, ATextDragFixesItsBoxToTheDraggedSizeWhereAClickKeepsAutoWidth) {
   for (const bool dragged : {true, false}) {
@@ -432,7 +432,7 @@ TEST(CreateDrag, ATextDragFixesItsBoxToTheDraggedSizeWhereAClickKeepsAutoWidth) 
   }
 }
 
-// The edit road refuses a node placed past its coordinate limit (its own
+// `ProtocolEdits` refuses a node placed past its coordinate limit (its own
 // test); the tool asked for one there and takes the refusal back.
 TEST(CreateDrag, ARefusedCreationLeavesTheUndoListAndTheTool) {
   // So far from the origin that no new node may be placed there.

@@ -18,7 +18,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/input/canvas_tool.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
@@ -122,7 +122,7 @@ camera::Camera3d orbit_from(const domain::Scene& scene, base::Vec2 viewport) {
 }  // namespace gizmo_drag_detail
 
 GizmoDrag::GizmoDrag(const EditorContext& context, const PendingJobs& work, std::optional<camera::Camera3d>& orbit,
-                     const SelectionDesk& selection, GizmoState& state, import::ImportedMeshes& meshes,
+                     const SelectionOperations& selection, GizmoState& state, import::ImportedMeshes& meshes,
                      const std::unique_ptr<Gpu>& gpu)
     : context_(context), work_(work), orbit_(orbit), selection_(selection), state_(state), meshes_(meshes), gpu_(gpu) {}
 

@@ -25,7 +25,7 @@ class ImportedMeshes;
 
 namespace florn::renderer::window {
 
-class SelectionDesk;
+class SelectionOperations;
 class PendingJobs;
 struct EditorContext;
 struct TransformDrag;
@@ -36,7 +36,7 @@ class GizmoDrag {
   // what the gizmo changes and whether a drag holds the document; the
   // renderer (none before the window is ready) gives the camera's viewport.
   GizmoDrag(const EditorContext& context, const PendingJobs& work, std::optional<camera::Camera3d>& orbit,
-            const SelectionDesk& selection, GizmoState& state, import::ImportedMeshes& meshes,
+            const SelectionOperations& selection, GizmoState& state, import::ImportedMeshes& meshes,
             const std::unique_ptr<Gpu>& gpu);
 
   // The orbit camera of an open 3D scene; none in a 2D scene.
@@ -66,7 +66,7 @@ class GizmoDrag {
   const EditorContext& context_;
   const PendingJobs& work_;
   std::optional<camera::Camera3d>& orbit_;
-  const SelectionDesk& selection_;
+  const SelectionOperations& selection_;
   GizmoState& state_;
   import::ImportedMeshes& meshes_;
   const std::unique_ptr<Gpu>& gpu_;

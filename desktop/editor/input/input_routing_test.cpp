@@ -151,9 +151,9 @@ TEST(InputRouting, TheStripsThreadButtonOpensTheThreadPanelAndClosesIt) {
     Testing::route(*r.w, ev::MouseInput{false, shell::MouseButton::left});
   };
   press();
-  EXPECT_TRUE(r.w->areas().agent_desk.composer().thread_open);
+  EXPECT_TRUE(r.w->areas().agent_state.composer().thread_open);
   press();
-  EXPECT_FALSE(r.w->areas().agent_desk.composer().thread_open);
+  EXPECT_FALSE(r.w->areas().agent_state.composer().thread_open);
   EXPECT_TRUE(r.w->context().session.selection().empty()) << "neither press reaches the canvas";
 }
 
@@ -179,8 +179,8 @@ TEST(InputRouting, TheOpenThreadViewHoldsEveryPointAndAPressBesideItOnlyClosesIt
   ASSERT_EQ(hovered(), std::optional(under)) << "with the view closed the canvas hovers the frame";
 
   w->areas().commands.execute_command(protocol::Command{protocol::Command::ThreadPanel{true}});
-  ASSERT_TRUE(w->areas().agent_desk.composer().thread_open);
-  w->areas().band_desk.sync();  // the next frame shows the view
+  ASSERT_TRUE(w->areas().agent_state.composer().thread_open);
+  w->areas().panel_controller.sync();  // the next frame shows the view
   const florn::ui::Rect view = w->bands().thread_rect();
   ASSERT_GT(view.width, 0.0F);
   ASSERT_FALSE(x >= view.x && x < view.x + view.width && y >= view.y && y < view.y + view.height)
@@ -190,9 +190,9 @@ TEST(InputRouting, TheOpenThreadViewHoldsEveryPointAndAPressBesideItOnlyClosesIt
 
   Testing::route(*w, ev::MouseInput{true, shell::MouseButton::left});
   Testing::route(*w, ev::MouseInput{false, shell::MouseButton::left});
-  EXPECT_FALSE(w->areas().agent_desk.composer().thread_open) << "the press beside it closes the view";
+  EXPECT_FALSE(w->areas().agent_state.composer().thread_open) << "the press beside it closes the view";
   EXPECT_TRUE(w->context().session.selection().empty()) << "and never reaches the canvas";
-  w->areas().band_desk.sync();
+  w->areas().panel_controller.sync();
   EXPECT_EQ(hovered(), std::optional(under)) << "the closed view gives the canvas its hover back";
 }
 
@@ -216,7 +216,7 @@ TEST(InputRouting, TheOmnibarFieldLeavesTheRoomOfTheChipsModelLabel) {
   // The model chosen, as the back end's answer brings it.
   florn::renderer::workers::ModelsResult answer;
   answer.registry.models.push_back(protocol::AgentModel{"local", "large", "Large design model", "", true, true});
-  r.w->areas().agent_desk.apply_models_result(std::move(answer));
+  r.w->areas().agent_state.apply_models_result(std::move(answer));
   const float chosen = room_left("Large design model");
   EXPECT_NEAR(agent - chosen,
               chrome::measure_text("Large design model", "Inter", 12.0F) - chrome::measure_text("Agent", "Inter", 12.0F),

@@ -13,7 +13,7 @@
 #include "base/text/describe_record.hpp"
 #include "base/text/format.hpp"
 #include "editor/input/command_runner.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 

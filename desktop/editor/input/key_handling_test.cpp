@@ -135,7 +135,7 @@ TEST(Keys, KeysAClientNamesAnswerWhatTheKeyHandlingSaid) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Keys::refusal(k.w->areas().control_road.control(protocol::Request{c.command})), c.refusal);
+    EXPECT_EQ(Keys::refusal(k.w->areas().request_dispatcher.control(protocol::Request{c.command})), c.refusal);
   }
   EXPECT_EQ(k.w->tool(), protocol::Tool::Rectangle);
 }
@@ -178,7 +178,7 @@ TEST(Keys, TheFileShortcutsAreTheProjectMenusEntries) {
   Keys k;
   const auto toast_after = [&](shell::LogicalKey key, shell::Modifiers modifiers) {
     EXPECT_EQ(Keys::refusal(k.press(std::move(key), modifiers)), "");
-    k.w->areas().band_desk.sync();
+    k.w->areas().panel_controller.sync();
     return k.w->toast().display_text().value_or("<none>");
   };
   EXPECT_EQ(toast_after(std::string("o"), shell::Modifier::command),
@@ -259,13 +259,13 @@ TEST(Keys, SelectAllTakesTheContainersChildrenAndShiftEnterItsParents) {
 TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
   Keys k;
   // "other" lower than the group's child.
-  ASSERT_TRUE(k.w->areas().selection_desk.select_by_ids({k.other}, false).has_value());
+  ASSERT_TRUE(k.w->areas().selection_operations.select_by_ids({k.other}, false).has_value());
   k.press(shell::NamedKey::arrow_down, shell::Modifier::shift);
   const auto y_of = [&](const domain::NodeId& id) {
     return k.w->context().session.document().scenes().front().node(id)->transform.translation.y;
   };
   ASSERT_EQ(y_of(k.other), 110.0F) << "Shift+ArrowDown nudges by 10";
-  ASSERT_TRUE(k.w->areas().selection_desk.select_by_ids({k.child, k.other}, false).has_value());
+  ASSERT_TRUE(k.w->areas().selection_operations.select_by_ids({k.child, k.other}, false).has_value());
   const std::size_t steps = k.w->context().session.history().undo_entries().size();
   // Alt+W reaches the align row; nodes under two parents are refused whole.
   EXPECT_EQ(Keys::refusal(k.press(std::string("w"), shell::Modifier::alt)),
@@ -278,7 +278,7 @@ TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
     return scene.node(scene.root())->children.size();
   };
   const std::size_t before = roots();
-  ASSERT_TRUE(k.w->areas().selection_desk.select_by_ids({k.group, k.child}, false).has_value());
+  ASSERT_TRUE(k.w->areas().selection_operations.select_by_ids({k.group, k.child}, false).has_value());
   EXPECT_EQ(Keys::refusal(k.press(std::string("d"), shell::Modifier::command)), "");
   EXPECT_EQ(roots(), before + 1) << "the group is copied once, its child with it";
   ASSERT_FALSE(k.w->context().session.selection().empty()) << "the copy is selected";

@@ -1,6 +1,6 @@
 // A client's key names on the command runner without a window: only
 // lower-case names and single characters are keys, and a key it knows takes
-// the key road whatever the key handling answers.
+// `KeyboardFocus` whatever the key handling answers.
 
 #include <string>
 
@@ -19,7 +19,7 @@ TEST(KeyNames, OnlyLowerCaseNamesAndSingleCharactersAreKeys) {
     const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
     return refused != nullptr ? refused->message : std::string();
   };
-  // A key it knows takes the key road, whatever the key handling answers.
+  // A key it knows takes `KeyboardFocus`, whatever the key handling answers.
   for (const std::string name : {"escape", "arrowleft", "space", "x", "é", "😀"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(refusal(name).starts_with("no such key")) << refusal(name);

@@ -13,7 +13,7 @@
 #include "editor/input/prompt_strip.hpp"
 #include "editor/input/text_menu_fields.hpp"
 #include "editor/input/widget_input.hpp"
-#include "editor/panels/agent_desk_state.hpp"
+#include "editor/panels/agent_shared_state.hpp"
 #include "editor/panels/agent_menus.hpp"
 #include "editor/panels/agent_ui.hpp"
 #include "editor/panels/bands_host.hpp"

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/panels/agent_desk_state.hpp"
+#include "editor/panels/agent_shared_state.hpp"
 #include "editor/panels/omnibar_field.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer::window {

@@ -11,9 +11,9 @@
 #include <spdlog/spdlog.h>
 
 #include "base/variant/overloaded.hpp"
-#include "editor/events/band_road.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "protocol/control/outbox.hpp"
 #include "renderer/interaction/prototype/screen_render.hpp"
@@ -167,7 +167,7 @@ void PrototypePlayer::window_event(const shell::WindowEvent& event, base::Vec2 p
 // ------------------------------------------------------------ prototype mode
 
 protocol::Reply PrototypePlayer::set_mode(std::uint64_t fingerprint, std::uint64_t scene_index, bool on) {
-  const protocol::Event::PrototypeMode current = std::get<protocol::Event::PrototypeMode>(band_desk_.inspector_key().value);
+  const protocol::Event::PrototypeMode current = std::get<protocol::Event::PrototypeMode>(panel_controller_.inspector_key().value);
   if (current.view != fingerprint || current.index != scene_index) {
     return protocol::Reply::refused("prototype mode view is stale");
   }
@@ -176,7 +176,7 @@ protocol::Reply PrototypePlayer::set_mode(std::uint64_t fingerprint, std::uint64
     if (!context_.session.open_scene()) return protocol::Reply::refused("no active scene");
     const protocol::Reply started =
         start(protocol::PrototypeScreen{protocol::PrototypeScreen::Scene{*context_.session.open_scene()}});
-    context_.outbox.post(band_desk_.inspector_key());
+    context_.outbox.post(panel_controller_.inspector_key());
     if (std::holds_alternative<protocol::Reply::Refused>(started.value)) return started;
     // The chrome started it: the window's clock drives it from now on.
     playback_.clock_anchor = host_.window_now();
@@ -185,7 +185,7 @@ protocol::Reply PrototypePlayer::set_mode(std::uint64_t fingerprint, std::uint64
     return started;
   }
   const protocol::Reply stopped = stop_request(playback_.runtime.version());
-  context_.outbox.post(band_desk_.inspector_key());
+  context_.outbox.post(panel_controller_.inspector_key());
   if (std::holds_alternative<protocol::Reply::Refused>(stopped.value)) return stopped;
   playback_.last_tick.reset();
   keys_.restore_keyboard_focus();

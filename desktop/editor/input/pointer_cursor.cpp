@@ -10,7 +10,7 @@
 
 #include "editor/documents/document_session.hpp"
 #include "editor/input/canvas_tools.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/context/pointer_state.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "shell/standard_cursor.hpp"

@@ -19,7 +19,7 @@
 namespace florn::renderer::window {
 
 class CanvasTools;
-class SelectionDesk;
+class SelectionOperations;
 class PendingJobs;
 struct CursorPosition;
 
@@ -57,9 +57,9 @@ class PointerCursorHost {
 
 // What the cursor reads: the background work, the tools and the
 // selection's handles, the pointer, and the window it shows the cursor on.
-struct PointerCursorParts {
+struct PointerCursorReadings {
   const PendingJobs& work;
-  const SelectionDesk& selection;
+  const SelectionOperations& selection;
   const CanvasTools& tools;
   const protocol::Tool& tool;
   const CursorPosition& cursor;
@@ -68,7 +68,7 @@ struct PointerCursorParts {
 
 class PointerCursor {
  public:
-  PointerCursor(const EditorContext& context, PointerCursorParts parts, PointerCursorHost& host)
+  PointerCursor(const EditorContext& context, PointerCursorReadings parts, PointerCursorHost& host)
       : context_(context), parts_(parts), host_(host) {}
   PointerCursor(const PointerCursor&) = delete;
   PointerCursor& operator=(const PointerCursor&) = delete;
@@ -86,7 +86,7 @@ class PointerCursor {
 
  private:
   EditorContext context_;
-  PointerCursorParts parts_;
+  PointerCursorReadings parts_;
   PointerCursorHost& host_;
   std::optional<shell::Cursor> rotation_cursor_;
 };

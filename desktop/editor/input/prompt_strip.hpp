@@ -2,7 +2,7 @@
 // `PromptStrip`: the omnibar's prompt strip as the widgets (widget_input.hpp)
 // show and press it: the composer's prompt, focus and connection, the
 // prompt field and its caret, the model and zoom menus it opens and its
-// send button. The composition root answers it from the agent desk, the
+// send button. The composition root answers it from `AgentState`, the
 // omnibar's field, the agent menus and the agent pump.
 
 #include <optional>

@@ -1,5 +1,5 @@
 // The prototype-mode switch in one window without a loop: the inspector's
-// view key it is asked under, and the control road a panel's command takes.
+// view key it is asked under, and `RequestDispatcher` a panel's command takes.
 
 #include <memory>
 #include <optional>
@@ -29,7 +29,7 @@ using namespace FLORN_UNIT;
 // ------------------------------------------------------------ prototype mode
 
 protocol::Event::PrototypeMode key_of(EditorWindow& window) {
-  return std::get<protocol::Event::PrototypeMode>(window.areas().band_desk.inspector_key().value);
+  return std::get<protocol::Event::PrototypeMode>(window.areas().panel_controller.inspector_key().value);
 }
 
 std::string refusal(const Reply& reply) {
@@ -93,9 +93,9 @@ TEST(PrototypeMode, StaleKeysAreRefusedAndTheSwitchStartsAndStopsOnce) {
   ASSERT_TRUE(std::holds_alternative<Reply::Prototype>(again.value));
   EXPECT_EQ(window->areas().playback.runtime.version(), playing);
 
-  // Off through the control road, as a panel's command travels.
+  // Off through `RequestDispatcher`, as a panel's command travels.
   const Reply stopped =
-      window->areas().control_road.control(protocol::Request{protocol::Command{protocol::Command::PrototypeMode{on.view, on.index, false}}});
+      window->areas().request_dispatcher.control(protocol::Request{protocol::Command{protocol::Command::PrototypeMode{on.view, on.index, false}}});
   EXPECT_TRUE(std::holds_alternative<Reply::Prototype>(stopped.value)) << refusal(stopped);
   EXPECT_FALSE(window->areas().playback.running);
   EXPECT_FALSE(key_of(*window).running);

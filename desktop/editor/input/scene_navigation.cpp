@@ -14,8 +14,8 @@
 #include "domain/scene/scene_instance.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/events/command_road.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/events/command_executor.hpp"
+#include "editor/input/selection_operations.hpp"
 
 namespace florn::renderer::window {
 
@@ -30,13 +30,13 @@ std::optional<std::size_t> scene_index_of(const domain::Document& document, cons
 }
 
 // Opens the document's scene at `index` as the "scene" command does.
-void open_scene_at(CommandRoad& commands, std::size_t index) {
+void open_scene_at(CommandExecutor& commands, std::size_t index) {
   commands.execute_command(protocol::Command{protocol::Command::Scene{static_cast<std::uint64_t>(index)}});
 }
 
 }  // namespace
 
-SceneNavigation::SceneNavigation(EditorContext& context, SelectionDesk& selection, CommandRoad& commands)
+SceneNavigation::SceneNavigation(EditorContext& context, SelectionOperations& selection, CommandExecutor& commands)
     : context_(context), session_(context.session), selection_(selection), commands_(commands) {}
 
 bool SceneNavigation::enter_scene_instance(domain::NodeId node) {

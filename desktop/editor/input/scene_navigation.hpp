@@ -3,7 +3,7 @@
 // back. Each step in remembers the scene left, its camera, its entered
 // container and its selection, so that going back shows the place as it was
 // left. A scene is opened by the "scene" command, run through the
-// `CommandRoad`.
+// `CommandExecutor`.
 
 #include <cstddef>
 #include <optional>
@@ -15,13 +15,13 @@
 namespace florn::renderer::window {
 
 struct EditorContext;
-class CommandRoad;
+class CommandExecutor;
 class DocumentSession;
-class SelectionDesk;
+class SelectionOperations;
 
 class SceneNavigation {
  public:
-  SceneNavigation(EditorContext& context, SelectionDesk& selection, CommandRoad& commands);
+  SceneNavigation(EditorContext& context, SelectionOperations& selection, CommandExecutor& commands);
 
   // Opens the main scene of the scene instance `node` of the open 2D
   // scene, remembering where it was left; false (nothing changes) for any
@@ -55,8 +55,8 @@ class SceneNavigation {
 
   EditorContext& context_;
   DocumentSession& session_;
-  SelectionDesk& selection_;
-  CommandRoad& commands_;
+  SelectionOperations& selection_;
+  CommandExecutor& commands_;
   std::vector<SceneBackEntry> scene_back_stack_;
 };
 

@@ -11,17 +11,17 @@
 
 #include "editor/input/screen_input.hpp"
 
-#include "editor/panels/agent_desk_state.hpp"
-#include "editor/events/band_road.hpp"
+#include "editor/panels/agent_shared_state.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/input/canvas_pointer.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/panels/field_keys.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/lifecycle/window_fit.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/screens/screens.hpp"
-#include "editor/settings/upkeep_road.hpp"
+#include "editor/settings/upkeep_actions.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "editor/welcome/welcome_flow.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
@@ -56,7 +56,7 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
   }
   if (host_.panel_text_focused() && parts_.bands.floating_open()) {
     if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
-      if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) (void)parts_.band_desk.key(*key);
+      if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) (void)parts_.panel_controller.key(*key);
       context_.redraw.request_redraw();
       return true;
     }
@@ -149,21 +149,21 @@ bool ScreenInput::panels_take_input(const shell::WindowEvent& event) {
     ui::PointerEvent move = ui::PointerEvent::move(static_cast<float>(moved->x / context_.view.scale),
                                                    static_cast<float>(moved->y / context_.view.scale));
     move.modifiers = modifiers;
-    return parts_.band_desk.pointer(move);
+    return parts_.panel_controller.pointer(move);
   }
   if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
     if (button->button != shell::MouseButton::left) return parts_.bands.covers(x, y);
     ui::PointerEvent pointer =
         button->pressed ? ui::PointerEvent::press(x, y, modifiers) : ui::PointerEvent::release(x, y, modifiers);
     pointer.at = pointer_.pointer().button_at;
-    return parts_.band_desk.pointer(pointer);
+    return parts_.panel_controller.pointer(pointer);
   }
   if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
-    return parts_.bands.covers(x, y) && parts_.band_desk.pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));
+    return parts_.bands.covers(x, y) && parts_.panel_controller.pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));
   }
   if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
     return parts_.bands.covers(x, y) &&
-           parts_.band_desk.pointer(ui::PointerEvent::scroll(static_cast<float>(-pixels->dy / context_.view.scale), x, y));
+           parts_.panel_controller.pointer(ui::PointerEvent::scroll(static_cast<float>(-pixels->dy / context_.view.scale), x, y));
   }
   if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
     // The held modifiers follow every key, the ones a panel takes too, so
@@ -180,15 +180,15 @@ bool ScreenInput::panels_take_input(const shell::WindowEvent& event) {
     // Saving works whoever holds the keyboard.
     if (input->pressed && !input->repeat && host_.save_shortcut_key(input->key, input->modifiers)) return true;
     const std::optional<ui::KeyEvent> key = screen_key_event(*input);
-    return !key || parts_.band_desk.key(*key);
+    return !key || parts_.panel_controller.key(*key);
   }
   if (const auto* commit = std::get_if<shell::events::ImeCommit>(&event)) {
     if (!parts_.bands.holds_keyboard()) return false;
     const std::optional<ui::KeyEvent> key = committed_text(*commit);
-    return !key || parts_.band_desk.key(*key);
+    return !key || parts_.panel_controller.key(*key);
   }
   if (std::holds_alternative<shell::events::Focused>(event) || std::holds_alternative<shell::events::CursorLeft>(event)) {
-    (void)parts_.band_desk.pointer(ui::PointerEvent::cancel());
+    (void)parts_.panel_controller.pointer(ui::PointerEvent::cancel());
   }
   return false;
 }

@@ -16,36 +16,36 @@
 
 namespace florn::renderer::window {
 
-class BandRoad;
+class PanelRequests;
 class Bands;
 class CanvasPointer;
 class OnboardingScreen;
 class Screens;
 class SettingsScreen;
-class UpkeepRoad;
-class AgentDesk;
+class UpkeepActions;
+class AgentState;
 class WelcomeFlow;
 struct AgentComposer;
 struct CursorPosition;
 
 // The areas the screens' and the panels' events go to.
-struct ScreenInputParts {
+struct ScreenInputTargets {
   Screens& screens;
-  // The omnibar's prompt, and the agent desk, which keeps the onboarding
+  // The omnibar's prompt, and `AgentState`, which keeps the onboarding
   // screen's band and answers its events.
   const AgentComposer& composer;
-  AgentDesk& agent;
+  AgentState& agent;
   OnboardingScreen& onboarding;
   SettingsScreen& settings;
   WelcomeFlow& welcome;
-  // The panels, and the band desk that takes their input.
+  // The panels, and `PanelController` that takes their input.
   Bands& bands;
-  BandRoad& band_desk;
+  PanelRequests& panel_controller;
 };
 
 // What the screens' and the panels' input asks of the editor's other
 // areas; the window answers it from the widget input, the tooltips, the
-// image imports, the text entry, the comments, the command road and the
+// image imports, the text entry, the comments, `CommandExecutor` and the
 // persistence roads.
 class ScreenInputHost {
  public:
@@ -68,7 +68,7 @@ class ScreenInputHost {
   [[nodiscard]] virtual bool image_chooser_up() const = 0;
   virtual bool route_image_chooser_input(const shell::WindowEvent& event, double x, double y) = 0;
   // The keyboard's other holders: a text entry on the canvas, a focused
-  // comment reply with a target, the command road's panel keyboard.
+  // comment reply with a target, `CommandExecutor`'s panel keyboard.
   [[nodiscard]] virtual bool text_entry_open() const = 0;
   [[nodiscard]] virtual bool comment_reply_focused() const = 0;
   [[nodiscard]] virtual bool command_panel_keyboard() const = 0;
@@ -81,7 +81,7 @@ class ScreenInputHost {
 
 class ScreenInput {
  public:
-  ScreenInput(EditorContext& context, ScreenInputParts parts, CanvasPointer& pointer, UpkeepRoad& upkeep,
+  ScreenInput(EditorContext& context, ScreenInputTargets parts, CanvasPointer& pointer, UpkeepActions& upkeep,
               ScreenInputHost& host)
       : context_(context), parts_(parts), pointer_(pointer), upkeep_(upkeep), host_(host) {}
   ScreenInput(const ScreenInput&) = delete;
@@ -98,11 +98,11 @@ class ScreenInput {
 
  private:
   EditorContext& context_;
-  ScreenInputParts parts_;
+  ScreenInputTargets parts_;
   // The pointer: moved by the events routed here, its modifiers set by a
   // key routed to the panels, with when the button event routed happened.
   CanvasPointer& pointer_;
-  UpkeepRoad& upkeep_;
+  UpkeepActions& upkeep_;
   ScreenInputHost& host_;
 };
 

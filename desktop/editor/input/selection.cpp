@@ -1,4 +1,4 @@
-// The selection desk's selection: replacing it (and what follows it),
+// `SelectionOperations`' selection: replacing it (and what follows it),
 // selecting by node ids for control clients and from inside the editor, the
 // entry of a node in either kind of scene, and the pure helpers of selection
 // entries.
@@ -16,9 +16,9 @@
 #include "base/text/format.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/documents/node_description.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
 #include "renderer/passes/scene3d/collect.hpp"
@@ -143,20 +143,20 @@ bool within_double_click(std::optional<std::chrono::steady_clock::time_point> la
 
 // ------------------------------------------------------ desk selection
 
-SelectionDesk::SelectionDesk(EditorContext& context, const import::ImportedMeshes& meshes, EditRoad& edits,
-                             DocumentRoad& document, std::function<bool()> transform_dragging)
+SelectionOperations::SelectionOperations(EditorContext& context, const import::ImportedMeshes& meshes, ProtocolEdits& edits,
+                             DocumentEdits& document, std::function<bool()> transform_dragging)
     : context_(context), session_(context.session), imported_meshes_(meshes), edits_(edits), document_(document),
       transform_dragging_(std::move(transform_dragging)) {}
 
-const domain::Scene* SelectionDesk::open_scene() const {
+const domain::Scene* SelectionOperations::open_scene() const {
   return session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
 }
 
-void SelectionDesk::set_selection(std::vector<domain::NodeId> nodes) {
+void SelectionOperations::set_selection(std::vector<domain::NodeId> nodes) {
   document_.document_changed(session_.set_selection(std::move(nodes)));
 }
 
-std::optional<SelectionEntry> SelectionDesk::selection_entry(const domain::NodeId& node) const {
+std::optional<SelectionEntry> SelectionOperations::selection_entry(const domain::NodeId& node) const {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return std::nullopt;
   if (scene->kind() == domain::SceneKind::ThreeD) {
@@ -173,7 +173,7 @@ std::optional<SelectionEntry> SelectionDesk::selection_entry(const domain::NodeI
   return SelectionEntry{SelectionEntry::Flat{*found}};
 }
 
-std::vector<SelectionEntry> SelectionDesk::selection_entries() const {
+std::vector<SelectionEntry> SelectionOperations::selection_entries() const {
   std::vector<SelectionEntry> entries;
   for (const domain::NodeId& id : session_.selection()) {
     if (auto entry = selection_entry(id)) entries.push_back(std::move(*entry));
@@ -181,7 +181,7 @@ std::vector<SelectionEntry> SelectionDesk::selection_entries() const {
   return entries;
 }
 
-std::expected<void, std::string> SelectionDesk::select_by_ids(const std::vector<domain::NodeId>& ids, bool add) {
+std::expected<void, std::string> SelectionOperations::select_by_ids(const std::vector<domain::NodeId>& ids, bool add) {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return std::unexpected(std::string("no scene is open"));
   for (const domain::NodeId& id : ids) {
@@ -199,7 +199,7 @@ std::expected<void, std::string> SelectionDesk::select_by_ids(const std::vector<
   return {};
 }
 
-void SelectionDesk::select_visible_ids(const std::vector<domain::NodeId>& ids) {
+void SelectionOperations::select_visible_ids(const std::vector<domain::NodeId>& ids) {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   std::vector<domain::NodeId> next;
   for (const domain::NodeId& id : ids) {
@@ -210,7 +210,7 @@ void SelectionDesk::select_visible_ids(const std::vector<domain::NodeId>& ids) {
   set_selection(std::move(next));
 }
 
-void SelectionDesk::select_only(const domain::NodeId& node) {
+void SelectionOperations::select_only(const domain::NodeId& node) {
   if (selection_entry(node)) {
     set_selection({node});
     return;
@@ -220,7 +220,7 @@ void SelectionDesk::select_only(const domain::NodeId& node) {
 
 // ------------------------------------------------- handles and hit tests
 
-std::optional<NodeHandle> SelectionDesk::node_handle(const domain::NodeId& node) const {
+std::optional<NodeHandle> SelectionOperations::node_handle(const domain::NodeId& node) const {
   const domain::Scene* scene = open_scene();
   if (scene == nullptr || scene->node(node) == nullptr) return std::nullopt;
   if (scene->kind() == domain::SceneKind::ThreeD) {
@@ -236,7 +236,7 @@ std::optional<NodeHandle> SelectionDesk::node_handle(const domain::NodeId& node)
   return NodeHandle{node, std::move(found), std::nullopt};
 }
 
-std::optional<NodeHandle> SelectionDesk::canvas_hit(base::Vec2 p) const {
+std::optional<NodeHandle> SelectionOperations::canvas_hit(base::Vec2 p) const {
   const domain::Scene* scene = open_scene();
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
   const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
@@ -289,7 +289,7 @@ std::optional<std::array<base::Vec3, 3>> unit_axes(const base::Mat4& matrix) {
 
 }  // namespace
 
-std::optional<GizmoTarget> SelectionDesk::gizmo_target(GizmoMode mode) const {
+std::optional<GizmoTarget> SelectionOperations::gizmo_target(GizmoMode mode) const {
   const domain::Scene* scene = open_scene();
   if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD || session_.selection().empty()) return std::nullopt;
   import::ImportedMeshes meshes = imported_meshes_;
@@ -323,7 +323,7 @@ std::optional<GizmoTarget> SelectionDesk::gizmo_target(GizmoMode mode) const {
 
 // ------------------------------------------------ the entered container
 
-void SelectionDesk::leave_container() {
+void SelectionOperations::leave_container() {
   const std::optional<domain::NodeId> left = entered_container();
   entered_container_.reset();
   if (!left) return;
@@ -335,26 +335,26 @@ void SelectionDesk::leave_container() {
   context_.redraw.request_redraw();
 }
 
-std::optional<domain::NodeId> SelectionDesk::entered_container() const {
+std::optional<domain::NodeId> SelectionOperations::entered_container() const {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (!entered_container_ || scene == nullptr || scene->node(*entered_container_) == nullptr) return std::nullopt;
   return entered_container_;
 }
 
-std::optional<std::vector<domain::NodeId>> SelectionDesk::node_children(const domain::NodeId& node) const {
+std::optional<std::vector<domain::NodeId>> SelectionOperations::node_children(const domain::NodeId& node) const {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   const domain::Node* found = scene != nullptr ? scene->node(node) : nullptr;
   if (found == nullptr) return std::nullopt;
   return found->children;
 }
 
-domain::NodeId SelectionDesk::creation_parent() const {
+domain::NodeId SelectionOperations::creation_parent() const {
   if (auto container = entered_container()) return *container;
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   return scene != nullptr ? scene->root() : domain::NodeId{};
 }
 
-std::vector<domain::NodeId> SelectionDesk::selection_parents() const {
+std::vector<domain::NodeId> SelectionOperations::selection_parents() const {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   std::vector<domain::NodeId> parents;
   if (scene == nullptr) return parents;
@@ -367,7 +367,7 @@ std::vector<domain::NodeId> SelectionDesk::selection_parents() const {
   return parents;
 }
 
-std::vector<domain::NodeId> SelectionDesk::selection_children() const {
+std::vector<domain::NodeId> SelectionOperations::selection_children() const {
   std::vector<domain::NodeId> children;
   for (const domain::NodeId& id : session_.selection()) {
     for (const domain::NodeId& child : node_children(id).value_or(std::vector<domain::NodeId>{})) {
@@ -379,7 +379,7 @@ std::vector<domain::NodeId> SelectionDesk::selection_children() const {
 
 // ------------------------------------------------------- description
 
-protocol::Reply SelectionDesk::describe_selection() const {
+protocol::Reply SelectionOperations::describe_selection() const {
   protocol::Event::Nodes nodes;
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene != nullptr) {

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <utility>
 
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "editor/documents/node_description.hpp"
-#include "editor/input/selection_desk.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/input/selection_operations.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -54,13 +54,13 @@ bool trades_with_target(const domain::Document& document, const domain::SceneId&
 
 }  // namespace
 
-protocol::Reply SelectionDesk::selection_action_reply(const SelectionAction& action) {
+protocol::Reply SelectionOperations::selection_action_reply(const SelectionAction& action) {
   auto applied = apply_selection_action(action);
   if (!applied) return protocol::Reply::refused(applied.error());
   return protocol::Reply{protocol::Reply::Ok{}};
 }
 
-std::expected<void, std::string> SelectionDesk::apply_selection_action(const SelectionAction& action) {
+std::expected<void, std::string> SelectionOperations::apply_selection_action(const SelectionAction& action) {
   using K = SelectionAction::Kind;
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return std::unexpected(std::string("no active scene"));

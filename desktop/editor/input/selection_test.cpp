@@ -1,4 +1,4 @@
-// Selection changes over a domain-built document: on the selection desk
+// Selection changes over a domain-built document: on `SelectionOperations`
 // without a window, selecting by ids with its refusals, silent selection,
 // selection entries and their box, groups' hit records, the selection's
 // parents and the refusals of an action over it; on a window, what the
@@ -14,11 +14,11 @@
 
 #include "domain/document/document.hpp"
 #include "editor/editor_areas.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "editor/documents/selection_entry.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
 
@@ -31,16 +31,16 @@ namespace base = florn::base;
 namespace fx = florn::renderer::scene_draw::testing;
 using Clock = std::chrono::steady_clock;
 
-// A selection desk over `document` without a window: the edits it runs
+// A `SelectionOperations` over `document` without a window: the edits it runs
 // answer nothing and the document's road changes nothing; `locks` are what
 // the road answers for the session's locks.
 struct DeskOver {
   explicit DeskOver(domain::Document document) : parts(std::move(document)) {}
-  struct Road final : window::DocumentRoadStub {
+  struct Road final : window::DocumentEditsStub {
     window::SessionLocks locks;
     window::SessionLocks session_locks() const override { return locks; }
   };
-  struct NoEdits final : window::EditRoad {
+  struct NoEdits final : window::ProtocolEdits {
     std::optional<florn::protocol::Reply> apply_edit(florn::protocol::Edit /*edit*/) override { return std::nullopt; }
     void reorder_selection(std::uint8_t /*direction*/) override {}
   };
@@ -50,7 +50,7 @@ struct DeskOver {
   florn::renderer::import::ImportedMeshes meshes;
   NoEdits edits;
   Road road;
-  window::SelectionDesk desk{parts.context, meshes, edits, road, [] { return false; }};
+  window::SelectionOperations desk{parts.context, meshes, edits, road, [] { return false; }};
 };
 
 // A frame A, a hidden frame H, a locked frame L and a group G holding a
@@ -80,10 +80,10 @@ struct Selecting : SelectingNodes {
   std::unique_ptr<window::EditorWindow> w;
 };
 
-// Before a selection desk without a window.
+// Before a `SelectionOperations` without a window.
 struct DeskSelecting : SelectingNodes {
   DeskSelecting() : over(document()) {}
-  window::SelectionDesk& desk() { return over.desk; }
+  window::SelectionOperations& desk() { return over.desk; }
   const std::vector<domain::NodeId>& selection() const { return over.selection(); }
   DeskOver over;
 };
@@ -122,12 +122,12 @@ TEST(SelectByIds, AddingKeepsTheOldEntriesFirstWithoutDuplicates) {
 
 TEST(SetSelection, TheSameNodesInTheSameOrderPostNothing) {
   Selecting s;
-  s.w->areas().selection_desk.set_selection({s.a, s.child});
+  s.w->areas().selection_operations.set_selection({s.a, s.child});
   (void)s.w->context().outbox.take();
   s.w->context().outbox.reset();  // an event posted now would be delivered
-  s.w->areas().selection_desk.set_selection({s.a, s.child});
+  s.w->areas().selection_operations.set_selection({s.a, s.child});
   EXPECT_TRUE(s.w->context().outbox.take().empty()) << "no omnibar context for an unchanged selection";
-  s.w->areas().selection_desk.set_selection({s.child, s.a});
+  s.w->areas().selection_operations.set_selection({s.child, s.a});
   EXPECT_FALSE(s.w->context().outbox.take().empty()) << "another order is a change";
   EXPECT_EQ(s.w->context().session.selection(), (std::vector{s.child, s.a}));
 }
@@ -290,11 +290,11 @@ TEST(SelectionAction, NudgingNeighboursInAnAutoLayoutMovesThemAsOneBlock) {
                         {"forward against the end", {b, c, d}, 1, 0, {a, b, c, d}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    ASSERT_TRUE(w->areas().selection_desk.select_by_ids(k.selected, false).has_value());
+    ASSERT_TRUE(w->areas().selection_operations.select_by_ids(k.selected, false).has_value());
     window::SelectionAction nudge{window::SelectionAction::Kind::Nudge};
     nudge.dx = k.dx;
     nudge.dy = k.dy;
-    ASSERT_TRUE(w->areas().selection_desk.apply_selection_action(nudge).has_value());
+    ASSERT_TRUE(w->areas().selection_operations.apply_selection_action(nudge).has_value());
     EXPECT_EQ(children(), k.after);
     if (children() == kids) continue;
     w->areas().history_steps.undo();

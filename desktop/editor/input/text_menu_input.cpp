@@ -12,7 +12,7 @@
 #include <utility>
 #include <variant>
 
-#include "editor/events/band_road.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/input/canvas_pointer.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/prompt_strip.hpp"
@@ -45,7 +45,7 @@ bool WidgetInput::panel_context_menu() {
     if (std::optional<ui::Intent> stack = parts_.bands.inspector_stack_context(p.x, p.y)) {
       std::vector<ui::Intent> intents;
       intents.push_back(std::move(*stack));
-      parts_.band_desk.apply_intents(std::move(intents));
+      parts_.panel_controller.apply_intents(std::move(intents));
       return true;
     }
   }
@@ -90,7 +90,7 @@ bool WidgetInput::panel_context_menu() {
   const auto height = static_cast<float>(size.y / scale);
   // Over a screen the panels may never have been brought up: the menu's
   // band routes only once they are.
-  if (screen_shown) parts_.band_desk.sync();
+  if (screen_shown) parts_.panel_controller.sync();
   parts_.bands.open_text_menu(text_menu_rows(has_selection), text_menu_rect(p, width, height));
   text_focus_ = target;
   return true;
@@ -131,7 +131,7 @@ bool WidgetInput::text_menu_pointer(const shell::WindowEvent& event) {
   }
   pointer->modifiers = ui_modifiers(pointer_state().modifiers);
   Bands::Routed routed = parts_.bands.pointer(*pointer);
-  if (!routed.intents.empty()) parts_.band_desk.apply_intents(std::move(routed.intents));
+  if (!routed.intents.empty()) parts_.panel_controller.apply_intents(std::move(routed.intents));
   context_.redraw.request_redraw();
   return true;
 }
@@ -157,12 +157,12 @@ void WidgetInput::route_text_menu_key(const ui::Intent::MenuKey& key) {
       (void)parts_.bands.text_menu_key(BandSlot::Inspector, event);
       break;
     case TextFocus::LeftPanel:
-      parts_.band_desk.apply_intents(parts_.bands.text_menu_key(BandSlot::LeftPanel, event));
+      parts_.panel_controller.apply_intents(parts_.bands.text_menu_key(BandSlot::LeftPanel, event));
       break;
     case TextFocus::None:
       break;
   }
-  parts_.band_desk.sync();
+  parts_.panel_controller.sync();
   parts_.fields.rebuild_screens();
   context_.redraw.request_redraw();
 }

@@ -15,7 +15,7 @@
 
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/widgets/colour/colour_picker.hpp"
@@ -75,7 +75,7 @@ class TextMenuWindow : public ::testing::Test {
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_size(*window, {1280, 800});
     window->areas().widgets.set_clipboard(clipboard);
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
   }
 
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
@@ -114,7 +114,7 @@ TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
   const float x = field->x + 200;
   const float y = field->top + 24;
   press(x, y);
-  ASSERT_TRUE(window->areas().agent_desk.composer().omnibar_focus);
+  ASSERT_TRUE(window->areas().agent_state.composer().omnibar_focus);
   for (const char* letter : {"h", "e", "l", "l", "o"}) key(std::string(letter), std::string(letter));
 
   // Nothing selected: only Paste is live.
@@ -139,14 +139,14 @@ TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
   key(shell::NamedKey::end, std::nullopt);
   press(x, y, shell::MouseButton::right);
   choose(2);
-  EXPECT_EQ(window->areas().agent_desk.composer().omnibar_text, "hellohello");
-  EXPECT_TRUE(window->areas().agent_desk.composer().omnibar_focus);
+  EXPECT_EQ(window->areas().agent_state.composer().omnibar_text, "hellohello");
+  EXPECT_TRUE(window->areas().agent_state.composer().omnibar_focus);
 
   // Cut takes the selection out and onto the clipboard.
   key(std::string("a"), std::nullopt, shell::Modifier::command);
   press(x, y, shell::MouseButton::right);
   choose(0);
-  EXPECT_EQ(window->areas().agent_desk.composer().omnibar_text, "");
+  EXPECT_EQ(window->areas().agent_state.composer().omnibar_text, "");
   EXPECT_EQ(clipboard->text, "hellohello");
 
   // Another button closes the menu and sends nothing.
@@ -155,12 +155,12 @@ TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
   press(x, y, shell::MouseButton::middle);
   EXPECT_FALSE(window->bands().floating_open());
   EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::None);
-  EXPECT_EQ(window->areas().agent_desk.composer().omnibar_text, "");
+  EXPECT_EQ(window->areas().agent_state.composer().omnibar_text, "");
 }
 
 TEST_F(TextMenuWindow, AnInspectorFieldCopiesAndPastesAndItsEditStillCommits) {
-  window->areas().selection_desk.set_selection({card_});
-  window->areas().band_desk.sync();
+  window->areas().selection_operations.set_selection({card_});
+  window->areas().panel_controller.sync();
   const ui::Rect inspector = window->bands().inspector_rect();
   const auto name = window->bands().inspector().bounds(ui::role_id("inspector/name"));
   ASSERT_TRUE(name.has_value());
@@ -184,7 +184,7 @@ TEST_F(TextMenuWindow, AnInspectorFieldCopiesAndPastesAndItsEditStillCommits) {
 }
 
 TEST_F(TextMenuWindow, TheColourPickersHexFieldOffersCutAndCopyOnlyWithASelection) {
-  window->areas().selection_desk.set_selection({card_});
+  window->areas().selection_operations.set_selection({card_});
   window->areas().pickers.open_colour_picker({0, -1, 100.0F});
   ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   const auto& picker = window->areas().pickers.colour_picker()->picker;
@@ -379,19 +379,19 @@ TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
   EXPECT_TRUE(window->areas().widgets.omnibar_field_hit());
   send(ev::MouseInput{true, shell::MouseButton::left});
   send(ev::MouseInput{false, shell::MouseButton::left});
-  ASSERT_TRUE(window->areas().agent_desk.composer().omnibar_focus);
+  ASSERT_TRUE(window->areas().agent_state.composer().omnibar_focus);
 
   for (const char* letter : {"h", "e", "y"}) key(std::string(letter), std::string(letter));
   key(shell::NamedKey::backspace, std::nullopt);
   key(std::string("r"), std::string("r"));  // "r" is also the rectangle tool's key
-  EXPECT_EQ(window->areas().agent_desk.composer().omnibar_text, "her");
+  EXPECT_EQ(window->areas().agent_state.composer().omnibar_text, "her");
   EXPECT_EQ(window->tool(), protocol::Tool::Select) << "no canvas shortcut ran";
   key(shell::NamedKey::enter, std::nullopt);
   EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=her"), 1);
 
   // Escape leaves the field; the keys are the canvas's again.
   key(shell::NamedKey::escape, std::nullopt);
-  EXPECT_FALSE(window->areas().agent_desk.composer().omnibar_focus);
+  EXPECT_FALSE(window->areas().agent_state.composer().omnibar_focus);
   key(shell::NamedKey::enter, std::nullopt);
   EXPECT_EQ(log.count("omnibar submitted"), 1);
 }

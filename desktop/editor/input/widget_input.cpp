@@ -9,7 +9,7 @@
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/events/band_road.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/input/canvas_pointer.hpp"
 #include "editor/input/context_menu_checks.hpp"
 #include "editor/input/prompt_strip.hpp"
@@ -62,7 +62,7 @@ void WidgetInput::picker_takes_keyboard(bool panels) {
 
 void WidgetInput::picker_closes_menus() {
   parts_.context_menu.forget();
-  parts_.band_desk.close_floating();
+  parts_.panel_controller.close_floating();
 }
 
 }  // namespace florn::renderer::window

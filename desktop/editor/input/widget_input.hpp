@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editor/context/editor_context.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/picker/picker_fields.hpp"
 #include "editor/picker/canvas_hold.hpp"
 #include "editor/input/context_menu.hpp"
@@ -28,7 +28,7 @@
 
 namespace florn::renderer::window {
 
-class BandRoad;
+class PanelRequests;
 class Bands;
 class CanvasPointer;
 class ContextMenuChecks;
@@ -54,9 +54,9 @@ class WidgetInput final : public PickerFields, private OmnibarHost, private Cont
     // The panels: their floating bands, their text fields and the agent's
     // view; then their upkeep and intents.
     Bands& bands;
-    BandRoad& band_desk;
+    PanelRequests& panel_controller;
     // The prompt field takes the keyboard; a command key it does not take.
-    KeyRoad& keys;
+    KeyboardFocus& keys;
     CanvasContextMenu& context_menu;
     PromptStrip& prompt;
     // The text fields outside the panels a text menu reaches.

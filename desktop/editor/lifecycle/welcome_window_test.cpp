@@ -120,7 +120,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
         // The window has asked for its new size; the loop has not yet read
         // that it has it.
         auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-        window.areas().control_road.handle_control_event(
+        window.areas().request_dispatcher.handle_control_event(
             ControlEvent{protocol::RequestEnvelope{protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Scenes{}}},
                                                    std::nullopt},
                          std::move(sender), protocol::ControlClaim::posted()});

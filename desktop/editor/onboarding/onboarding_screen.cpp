@@ -1,7 +1,7 @@
 // The onboarding screen's window side: opening it (the window borderless at
 // the screen's size), its band laid out, the band's intents, and leaving the
 // screen. The band, its key field's keys and presses, the rows, the setup job
-// and its outcome are the agent desk's (agent/agent_desk.cpp). A typed key moves
+// and its outcome are `AgentState`'s (agent/agent_state.cpp). A typed key moves
 // from the band's intent into the agent port or the setup job; the screen
 // never logs, shows or keeps it.
 
@@ -11,9 +11,9 @@
 #include <spdlog/spdlog.h>
 
 #include "application/themes/builtin_themes.hpp"
-#include "editor/agent/agent_desk.hpp"
-#include "editor/agent/text_entry_desk.hpp"
-#include "editor/events/band_road.hpp"
+#include "editor/agent/agent_state.hpp"
+#include "editor/agent/canvas_text_entry.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/window_fit.hpp"
@@ -22,8 +22,8 @@
 #include "editor/screens/screens.hpp"
 #include "editor/screens/welcome_state.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
-#include "editor/settings/upkeep_road.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/settings/upkeep_actions.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "renderer/passes/text/measure.hpp"
 
 namespace florn::renderer::window {
@@ -37,26 +37,26 @@ constexpr std::uint32_t kRestoredMinHeight = 640;
 }  // namespace
 
 void OnboardingScreen::rebuild() {
-  if (!desk_.onboarding().band) return;
+  if (!agent_state_.onboarding().band) return;
   const bool dark = host_.appearance_dark();
   layout::Shaper measure;
-  desk_.rebuild_onboarding(dark, measure);
+  agent_state_.rebuild_onboarding(dark, measure);
   context_.redraw.request_redraw();
 }
 
 // ---------------------------------------------------------------- opening
 
 void OnboardingScreen::open() {
-  if (desk_.onboarding().band || context_.session.gesture() || screens_.welcome_chooser()) return;
+  if (agent_state_.onboarding().band || context_.session.gesture() || screens_.welcome_chooser()) return;
   text_entry_.end();
   host_.onboarding_takes_keyboard();
-  band_desk_.close_floating();
+  panel_controller_.close_floating();
   shown_ = true;
-  desk_.forget_onboarding_window();
+  agent_state_.forget_onboarding_window();
   if (window_) {
     const double scale = context_.view.scale;
     const shell::PhysicalSize inner = window_->inner_size();
-    desk_.remember_onboarding_window(std::pair{inner.width / scale, inner.height / scale}, window_->position());
+    agent_state_.remember_onboarding_window(std::pair{inner.width / scale, inner.height / scale}, window_->position());
     window_->set_borderless(true);
     window_->set_resizable(false);
     window_->set_min_inner_size(std::nullopt);
@@ -65,10 +65,10 @@ void OnboardingScreen::open() {
     window_->request_inner_size(shell::PhysicalSize{static_cast<std::uint32_t>(kOnboardingScreenWidth * scale),
                                                            static_cast<std::uint32_t>(kOnboardingScreenHeight * scale)});
   }
-  desk_.show_onboarding_band();
-  desk_.install_default_onboarding_model();
-  desk_.start_agent_setup(std::nullopt);
-  desk_.refresh_onboarding_providers();
+  agent_state_.show_onboarding_band();
+  agent_state_.install_default_onboarding_model();
+  agent_state_.start_agent_setup(std::nullopt);
+  agent_state_.refresh_onboarding_providers();
   upkeep_.rebuild_overlay_bands();
   rebuild();
 }
@@ -77,28 +77,28 @@ void OnboardingScreen::open() {
 
 void OnboardingScreen::apply_intents(std::vector<ui::Intent> intents) {
   for (ui::Intent& intent : intents) {
-    if (!desk_.onboarding().band) break;
+    if (!agent_state_.onboarding().band) break;
     if (auto* save = intent.get_if<ui::Intent::SaveProviderKey>()) {
-      desk_.start_agent_setup(workers::SetupRequest::ProviderKey{std::move(save->key), save->provider});
+      agent_state_.start_agent_setup(workers::SetupRequest::ProviderKey{std::move(save->key), save->provider});
     } else if (intent.get_if<ui::Intent::OpenOnboarding>() != nullptr) {
       open();
     } else if (intent.get_if<ui::Intent::FinishOnboarding>() != nullptr) {
       finish();
     }
   }
-  desk_.refresh_onboarding_providers();
+  agent_state_.refresh_onboarding_providers();
   rebuild();
 }
 
 // ------------------------------------------------------------------- pump
 
 void OnboardingScreen::pump() {
-  desk_.pump_onboarding();
-  if (desk_.onboarding().band) rebuild();
+  agent_state_.pump_onboarding();
+  if (agent_state_.onboarding().band) rebuild();
 }
 
 void OnboardingScreen::key_saved(const std::optional<std::string>& error) {
-  if (!desk_.agent_key_saved(error)) return;
+  if (!agent_state_.agent_key_saved(error)) return;
   rebuild();
   context_.redraw.request_redraw();
 }
@@ -106,7 +106,7 @@ void OnboardingScreen::key_saved(const std::optional<std::string>& error) {
 // ---------------------------------------------------------------- leaving
 
 void OnboardingScreen::finish() {
-  const bool shown = desk_.onboarding().band.has_value() || shown_;
+  const bool shown = agent_state_.onboarding().band.has_value() || shown_;
   // From the welcome screen with nothing open: a new local document.
   if (shown && screens_.welcome() && context_.session.document().scenes().empty()) {
     auto created = application::themes::new_project("");
@@ -119,7 +119,7 @@ void OnboardingScreen::finish() {
       }
     }
   }
-  desk_.close_onboarding_band();
+  agent_state_.close_onboarding_band();
   shown_ = false;
   if (screens_.kind() == ScreenKind::Onboarding) screens_.set_kind(ScreenKind::None);
   if (!shown) return;
@@ -132,12 +132,12 @@ void OnboardingScreen::finish() {
     window_->set_resizable(true);
     window_->set_min_inner_size(shell::PhysicalSize{kRestoredMinWidth, kRestoredMinHeight});
     window_->set_borderless(false);
-    if (desk_.onboarding().saved_position) window_->set_position(desk_.onboarding().saved_position->first, desk_.onboarding().saved_position->second);
-    if (desk_.onboarding().had_window && desk_.onboarding().saved_size) {
+    if (agent_state_.onboarding().saved_position) window_->set_position(agent_state_.onboarding().saved_position->first, agent_state_.onboarding().saved_position->second);
+    if (agent_state_.onboarding().had_window && agent_state_.onboarding().saved_size) {
       const double scale = context_.view.scale;
       window_->request_inner_size(
-          shell::PhysicalSize{static_cast<std::uint32_t>(desk_.onboarding().saved_size->first * scale),
-                              static_cast<std::uint32_t>(desk_.onboarding().saved_size->second * scale)});
+          shell::PhysicalSize{static_cast<std::uint32_t>(agent_state_.onboarding().saved_size->first * scale),
+                              static_cast<std::uint32_t>(agent_state_.onboarding().saved_size->second * scale)});
     }
   }
   upkeep_.reset_outbox();

@@ -2,7 +2,7 @@
 // `OnboardingScreen`: the onboarding screen's window side: opening it (the
 // window borderless at the screen's size), its band laid out, the band's
 // intents, the agent port's answer to a handed key, and leaving the screen.
-// The rows, the setup job and its outcome are the agent desk's. Rebuilding
+// The rows, the setup job and its outcome are `AgentState`'s. Rebuilding
 // the full-window screens and emptying the Outbox it asks of the screens'
 // upkeep; what only the window can do (installing a document, fitting the
 // window to the welcome screen) of its `OnboardingHost`.
@@ -24,13 +24,13 @@
 
 namespace florn::renderer::window {
 
-class DocumentRoad;
+class DocumentEdits;
 
-class AgentDesk;
-class BandRoad;
-class TextEntryDesk;
+class AgentState;
+class PanelRequests;
+class CanvasTextEntry;
 class Screens;
-class UpkeepRoad;
+class UpkeepActions;
 
 // What the onboarding screen asks of the editor; the window implements it.
 class OnboardingHost {
@@ -51,15 +51,15 @@ class OnboardingHost {
 class OnboardingScreen {
  public:
   // `window` is the window's, read when used.
-  // Opening it closes the floating band through `band_desk`; the
+  // Opening it closes the floating band through `panel_controller`; the
   // full-window screen up, the welcome screen and its chooser sheet are
   // `screens`'.
-  OnboardingScreen(EditorContext& context, AgentDesk& desk, BandRoad& band_desk, Screens& screens,
-                   TextEntryDesk& text_entry, DocumentRoad& document, OnboardingHost& host, UpkeepRoad& upkeep,
+  OnboardingScreen(EditorContext& context, AgentState& desk, PanelRequests& panel_controller, Screens& screens,
+                   CanvasTextEntry& text_entry, DocumentEdits& document, OnboardingHost& host, UpkeepActions& upkeep,
                    const std::shared_ptr<shell::Window>& window)
       : context_(context),
-        desk_(desk),
-        band_desk_(band_desk),
+        agent_state_(desk),
+        panel_controller_(panel_controller),
         screens_(screens),
         text_entry_(text_entry),
         document_(document),
@@ -91,13 +91,13 @@ class OnboardingScreen {
 
  private:
   EditorContext& context_;
-  AgentDesk& desk_;
-  BandRoad& band_desk_;
+  AgentState& agent_state_;
+  PanelRequests& panel_controller_;
   Screens& screens_;
-  TextEntryDesk& text_entry_;
-  DocumentRoad& document_;
+  CanvasTextEntry& text_entry_;
+  DocumentEdits& document_;
   OnboardingHost& host_;
-  UpkeepRoad& upkeep_;
+  UpkeepActions& upkeep_;
   const std::shared_ptr<shell::Window>& window_;
   bool shown_ = false;
 };

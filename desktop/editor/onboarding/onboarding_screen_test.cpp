@@ -75,27 +75,27 @@ struct Fixture {
   Instant now = std::chrono::steady_clock::now();
   explicit Fixture(std::shared_ptr<const AgentPort> agent = nullptr) {
     window->hold_clock_at(now);
-    window->areas().agent_desk.put_port(std::move(agent));
+    window->areas().agent_state.put_port(std::move(agent));
   }
   void advance(std::chrono::milliseconds by) {
     now += by;
     window->hold_clock_at(now);
   }
   void announce(std::uint16_t port_number, const std::string& token = kToken) {
-    ASSERT_EQ(window->areas().control_road.control(Request{Request::OnboardingEndpoint{port_number, token}}).encode(), "ok");
+    ASSERT_EQ(window->areas().request_dispatcher.control(Request{Request::OnboardingEndpoint{port_number, token}}).encode(), "ok");
   }
   // Pumps until the awaited setup job has answered.
   void settle() {
     const auto give_up = std::chrono::steady_clock::now() + 60s;
-    while (window->areas().agent_desk.setup_request_in_flight() && std::chrono::steady_clock::now() < give_up) {
+    while (window->areas().agent_state.setup_request_in_flight() && std::chrono::steady_clock::now() < give_up) {
       window->areas().onboarding.pump();
       std::this_thread::sleep_for(2ms);
     }
-    ASSERT_FALSE(window->areas().agent_desk.setup_request_in_flight());
+    ASSERT_FALSE(window->areas().agent_state.setup_request_in_flight());
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const auto& row : window->areas().agent_desk.onboarding().model.providers) out.push_back(row.display_name);
+    for (const auto& row : window->areas().agent_state.onboarding().model.providers) out.push_back(row.display_name);
     return out;
   }
 };
@@ -104,15 +104,15 @@ TEST(OnboardingScreen, RowsWithoutAPortWithTheOfflinePortAndWithALivePort) {
   {
     Fixture f;
     f.window->areas().onboarding.open();
-    ASSERT_TRUE(f.window->areas().agent_desk.onboarding().band);
-    EXPECT_TRUE(f.window->areas().agent_desk.onboarding().model.providers.empty());
-    EXPECT_FALSE(f.window->areas().agent_desk.onboarding().model.rows_known);
-    EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.plan.label, "Plan service unavailable");
+    ASSERT_TRUE(f.window->areas().agent_state.onboarding().band);
+    EXPECT_TRUE(f.window->areas().agent_state.onboarding().model.providers.empty());
+    EXPECT_FALSE(f.window->areas().agent_state.onboarding().model.rows_known);
+    EXPECT_EQ(f.window->areas().agent_state.onboarding().model.plan.label, "Plan service unavailable");
   }
   {
     Fixture f(std::make_shared<UnavailableAgent>());
     f.window->areas().onboarding.open();
-    const auto& rows = f.window->areas().agent_desk.onboarding().model.providers;
+    const auto& rows = f.window->areas().agent_state.onboarding().model.providers;
     ASSERT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
     EXPECT_EQ(rows[0].index, 10000U);
     EXPECT_FALSE(rows[0].connectable);
@@ -121,7 +121,7 @@ TEST(OnboardingScreen, RowsWithoutAPortWithTheOfflinePortAndWithALivePort) {
   {
     Fixture f(std::make_shared<KeyRecordingPort>());
     f.window->areas().onboarding.open();
-    const auto& model = f.window->areas().agent_desk.onboarding().model;
+    const auto& model = f.window->areas().agent_state.onboarding().model;
     ASSERT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
     EXPECT_TRUE(model.providers[0].connectable);
     EXPECT_TRUE(model.providers[0].connected);
@@ -138,25 +138,25 @@ TEST(OnboardingScreen, BackEndRowsFollowTheNativeRowWhileTheEndpointIsRenewed) {
                          state_with(provider(1, "Claude") + "," + provider(2, "Anthropic") + "," + provider(3, "Other"))}});
   f.window->areas().onboarding.open();
   f.announce(server.port());
-  ASSERT_TRUE(f.window->areas().agent_desk.setup_request_in_flight());
+  ASSERT_TRUE(f.window->areas().agent_state.setup_request_in_flight());
   f.settle();
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Other"}));
-  EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.providers[0].index, 10000U);
-  EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.plan.label, "Team");
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().model.providers[0].index, 10000U);
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().model.plan.label, "Team");
 
   // Renewed every second, nothing is fetched again and the rows stay.
   for (int i = 0; i < 3; ++i) {
     f.advance(1000ms);
     f.announce(server.port());
     f.window->areas().onboarding.pump();
-    EXPECT_FALSE(f.window->areas().agent_desk.setup_request_in_flight());
+    EXPECT_FALSE(f.window->areas().agent_state.setup_request_in_flight());
   }
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Other"}));
   EXPECT_EQ(server.requests().size(), 1U);
 
   // A new token refetches at once.
   f.announce(server.port(), std::string(64, 'c'));
-  EXPECT_TRUE(f.window->areas().agent_desk.setup_request_in_flight());
+  EXPECT_TRUE(f.window->areas().agent_state.setup_request_in_flight());
   f.settle();
   EXPECT_EQ(server.requests().size(), 2U);
 
@@ -164,7 +164,7 @@ TEST(OnboardingScreen, BackEndRowsFollowTheNativeRowWhileTheEndpointIsRenewed) {
   f.advance(3000ms);
   f.window->areas().onboarding.pump();
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
-  EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.plan.label, "Local — no account");
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().model.plan.label, "Local — no account");
 }
 
 TEST(OnboardingScreen, KeysGoToThePortOrTheBackEndAndARefusedOneKeepsTheRows) {
@@ -179,18 +179,18 @@ TEST(OnboardingScreen, KeysGoToThePortOrTheBackEndAndARefusedOneKeepsTheRows) {
   // The native row's key reaches the port alone.
   f.window->areas().onboarding.apply_intents(
       {ui::Intent{ui::Intent::SaveProviderKey{10000, "sk-native"}}});
-  EXPECT_TRUE(f.window->areas().agent_desk.onboarding().model.busy);
+  EXPECT_TRUE(f.window->areas().agent_state.onboarding().model.busy);
   EXPECT_EQ(port->keys(), (std::vector<std::string>{"sk-native"}));
-  EXPECT_FALSE(f.window->areas().agent_desk.setup_request_in_flight());
+  EXPECT_FALSE(f.window->areas().agent_state.setup_request_in_flight());
   EXPECT_EQ(server.requests().size(), 1U);
 
   // A back-end row's key goes out exactly; the refusal keeps the rows.
   f.window->areas().onboarding.apply_intents({ui::Intent{ui::Intent::SaveProviderKey{3, "sk-1"}}});
-  ASSERT_TRUE(f.window->areas().agent_desk.setup_request_in_flight());
+  ASSERT_TRUE(f.window->areas().agent_state.setup_request_in_flight());
   f.settle();
   ASSERT_EQ(server.requests().size(), 2U);
   EXPECT_EQ(server.requests()[1], "POST /v1/onboarding/providers/3/key sk-1");
-  const auto& model = f.window->areas().agent_desk.onboarding().model;
+  const auto& model = f.window->areas().agent_state.onboarding().model;
   EXPECT_EQ(model.status, "AgentApiKeyRefused: the key could not be saved. " + kOffline);
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Other"}));
   EXPECT_FALSE(model.busy);
@@ -202,8 +202,8 @@ TEST(OnboardingScreen, AFailedStateFetchShowsTheOfflineStatus) {
   f.window->areas().onboarding.open();
   f.announce(server.port());
   f.settle();
-  EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.status, kOffline);
-  EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.plan.label, "Plan service unavailable");
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().model.status, kOffline);
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().model.plan.label, "Plan service unavailable");
 }
 
 TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneScene) {
@@ -212,14 +212,14 @@ TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneSce
   ASSERT_TRUE(f.window->context().session.document().scenes().empty());
   f.window->areas().onboarding.open();
   f.window->areas().onboarding.apply_intents({ui::Intent{ui::Intent::FinishOnboarding{}}});
-  EXPECT_FALSE(f.window->areas().agent_desk.onboarding().band);
+  EXPECT_FALSE(f.window->areas().agent_state.onboarding().band);
   ASSERT_EQ(f.window->context().session.document().scenes().size(), 1U);
   EXPECT_EQ(f.window->context().session.document().scenes().front().name(), "Scene 1");
 
   // With a document open, leaving keeps it.
   f.window->areas().onboarding.open();
   f.window->areas().onboarding.finish();
-  EXPECT_FALSE(f.window->areas().agent_desk.onboarding().band);
+  EXPECT_FALSE(f.window->areas().agent_state.onboarding().band);
   EXPECT_EQ(f.window->context().session.document().scenes().size(), 1U);
 }
 
@@ -240,11 +240,11 @@ TEST(OnboardingScreen, OpeningTakesTheOmnibarsKeyboardAndClosesThePickersAndTheC
     document.add_scene(fixture.scene);
     auto window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_size(*window, {1280, 800});
-    window->areas().band_desk.sync();
+    window->areas().panel_controller.sync();
     EditorWindow::Areas& areas = window->areas();
-    areas.selection_desk.set_selection({floats == Floats::FontPicker ? text : frame});
+    areas.selection_operations.set_selection({floats == Floats::FontPicker ? text : frame});
     areas.commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Agent}});
-    ASSERT_TRUE(areas.agent_desk.composer().omnibar_focus);
+    ASSERT_TRUE(areas.agent_state.composer().omnibar_focus);
     switch (floats) {
       case Floats::Nothing:
         break;
@@ -265,7 +265,7 @@ TEST(OnboardingScreen, OpeningTakesTheOmnibarsKeyboardAndClosesThePickersAndTheC
     }
     const auto nothing_left = [&](const char* when) {
       SCOPED_TRACE(when);
-      EXPECT_FALSE(areas.agent_desk.composer().omnibar_focus);
+      EXPECT_FALSE(areas.agent_state.composer().omnibar_focus);
       EXPECT_FALSE(areas.pickers.colour_picker().has_value());
       EXPECT_FALSE(areas.pickers.font_picker().has_value());
       EXPECT_FALSE(areas.context_menu.session().has_value());
@@ -279,16 +279,16 @@ TEST(OnboardingScreen, OpeningTakesTheOmnibarsKeyboardAndClosesThePickersAndTheC
         areas.commands.execute_command(protocol::Command{protocol::Command::Onboarding{}});
         break;
       case Floats::FontPicker:
-        areas.band_desk.apply_intents({ui::Intent{ui::Intent::AddProviders{}}});
+        areas.panel_controller.apply_intents({ui::Intent{ui::Intent::AddProviders{}}});
         break;
       case Floats::ContextMenu:
         areas.onboarding.open();
         break;
     }
-    ASSERT_TRUE(areas.agent_desk.onboarding().band);
+    ASSERT_TRUE(areas.agent_state.onboarding().band);
     nothing_left("while the screen is shown");
     areas.onboarding.finish();
-    ASSERT_FALSE(areas.agent_desk.onboarding().band);
+    ASSERT_FALSE(areas.agent_state.onboarding().band);
     nothing_left("after leaving");
   }
 }
@@ -316,7 +316,7 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
     send(ev::KeyboardInput{name, text, false, false, modifiers});
   };
   const auto box = [&](std::string_view role) {
-    return f.window->areas().agent_desk.onboarding().band->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
+    return f.window->areas().agent_state.onboarding().band->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
   };
   const auto row = [&](std::size_t index) {
     const std::optional<ui::Rect> menu = f.window->bands().floating_rect();
@@ -331,7 +331,7 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
   };
 
   press(box("onboarding/provider/10000/connect"), shell::MouseButton::left);
-  ASSERT_EQ(f.window->areas().agent_desk.onboarding().band->editing, std::optional<std::uint64_t>(10000));
+  ASSERT_EQ(f.window->areas().agent_state.onboarding().band->editing, std::optional<std::uint64_t>(10000));
   const ui::Rect field = box("onboarding/key");
   ASSERT_GT(field.width, 0.0F) << "no key field";
   for (const char* letter : {"s", "k", "-", "t"}) key(std::string(letter), std::string(letter));
@@ -352,20 +352,20 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
   key(std::string("c"), std::nullopt, shell::Modifier::command);
   key(std::string("x"), std::nullopt, shell::Modifier::command);
   EXPECT_EQ(clipboard->text, "  sk-pasted  \nsecond line");
-  EXPECT_EQ(f.window->areas().agent_desk.onboarding().band->session.text(), "sk-t");
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().band->session.text(), "sk-t");
 
   // Paste replaces the selection with the trimmed first line.
   press(field, shell::MouseButton::right);
   press(row(2), shell::MouseButton::left);
   EXPECT_FALSE(f.window->bands().floating_open());
-  EXPECT_EQ(f.window->areas().agent_desk.onboarding().band->session.text(), "sk-pasted");
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().band->session.text(), "sk-pasted");
 
   // Ctrl+V pastes too; a key that would grow past the limit is refused
   // and says so.
   clipboard->text = std::string(4096, 'k');
   key(std::string("v"), std::nullopt, shell::Modifier::command);
-  EXPECT_EQ(f.window->areas().agent_desk.onboarding().band->session.text(), "sk-pasted");
-  EXPECT_EQ(f.window->areas().agent_desk.onboarding().band->error, std::string(ui::kApiKeyTooLong));
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().band->session.text(), "sk-pasted");
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().band->error, std::string(ui::kApiKeyTooLong));
 
   key(shell::NamedKey::enter, std::nullopt);
   EXPECT_EQ(port->keys(), (std::vector<std::string>{"sk-pasted"}));
@@ -394,29 +394,29 @@ TEST(OnboardingScreen, APressOnTheKeyFieldPlacesTheCaretAndADoublePressSelectsTh
     }
   };
   const auto box = [&](std::string_view role) {
-    return window->areas().agent_desk.onboarding().band->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
+    return window->areas().agent_state.onboarding().band->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
   };
   const ui::Rect connect = box("onboarding/provider/10000/connect");
   press(connect.x + connect.width / 2, connect.y + connect.height / 2);
-  ASSERT_TRUE(window->areas().agent_desk.onboarding().band->editing.has_value());
+  ASSERT_TRUE(window->areas().agent_state.onboarding().band->editing.has_value());
   const ui::Rect field = box("onboarding/key");
   const ui::Rect value = box("onboarding/key/value");
   ASSERT_GT(field.width, 0.0F);
   const float y = field.y + field.height / 2;
   press(field.x + field.width / 2, y);
   type("sktest");
-  ASSERT_EQ(window->areas().agent_desk.onboarding().band->session.text(), "sktest");
+  ASSERT_EQ(window->areas().agent_state.onboarding().band->session.text(), "sktest");
 
   // At the left edge of the first bullet: before it.
   press(value.x + 1, y);
   type("q");
-  EXPECT_EQ(window->areas().agent_desk.onboarding().band->session.text(), "qsktest");
-  EXPECT_TRUE(window->areas().agent_desk.onboarding().band->key_focused);
+  EXPECT_EQ(window->areas().agent_state.onboarding().band->session.text(), "qsktest");
+  EXPECT_TRUE(window->areas().agent_state.onboarding().band->key_focused);
   // Two presses on it select the key.
   press(field.x + field.width / 2, y);
   press(field.x + field.width / 2, y);
   type("K");
-  EXPECT_EQ(window->areas().agent_desk.onboarding().band->session.text(), "K");
+  EXPECT_EQ(window->areas().agent_state.onboarding().band->session.text(), "K");
 }
 
 }  // namespace FLORN_UNIT

@@ -7,7 +7,7 @@
 // frame, hands it the pointer and the keys in window points and draws its
 // surfaces; the window carries out the intents they answer. It also keeps
 // the omnibar's context row, the chips over the prompt field.
-// `AgentMenuDesk` opens them from the omnibar and the zoom control and
+// `AgentMenuOpener` opens them from the omnibar and the zoom control and
 // places them every frame, in the window's palette.
 
 #include <optional>
@@ -161,9 +161,9 @@ class AgentMenus {
   ui::model_menu::MenuPoint anchor_;
 };
 
-class AgentDesk;
+class AgentState;
 class AgentPump;
-class BandRoad;
+class PanelRequests;
 class Bands;
 class OmnibarInput;
 class TextTyping;
@@ -171,9 +171,9 @@ class WidgetInput;
 
 // Opens the panel host's agent menus and keeps the open one and the
 // context row placed over the canvas controls.
-class AgentMenuDesk final : public SkillMenuOpener {
+class AgentMenuOpener final : public SkillMenuOpener {
  public:
-  AgentMenuDesk(EditorContext& context, Bands& bands, BandRoad& band_desk, AgentDesk& agent, AgentPump& pump,
+  AgentMenuOpener(EditorContext& context, Bands& bands, PanelRequests& panel_controller, AgentState& agent, AgentPump& pump,
                 TextTyping& typing, OmnibarInput& omnibar, const WidgetInput& widgets, const ui::Palette& palette);
 
   // The omnibar's model button: ends text entry and the omnibar's focus,
@@ -201,8 +201,8 @@ class AgentMenuDesk final : public SkillMenuOpener {
   EditorContext& context_;
   Bands& bands_;
   // Opening a menu closes the floating band.
-  BandRoad& band_desk_;
-  AgentDesk& agent_;
+  PanelRequests& panel_controller_;
+  AgentState& agent_;
   AgentPump& pump_;
   TextTyping& typing_;
   OmnibarInput& omnibar_;

@@ -116,7 +116,7 @@ struct BandsSource {
   // The open scene's outline key (`OutlineStamps::of`); none takes its node
   // stamp. The layer rows are read again only when it changes.
   std::optional<std::uint64_t> outline;
-  // `BandDesk::panel_fingerprint`: the inspector and the left panel
+  // `PanelController::panel_fingerprint`: the inspector and the left panel
   // are built again, and an open floating menu closes, when it moves.
   std::uint64_t panel_fingerprint = 0;
   // The attached library files read, in the document's library order: the
@@ -412,7 +412,7 @@ class Bands {
   // The agent's bands' state: model list, turn list and prompt choices.
   [[nodiscard]] const AgentUi& agent_ui() const { return agent_ui_; }
   // The model list and the menu's rows, the conversation band's turns (only
-  // the entries that differ copied) and the skill rows, as the agent desk
+  // the entries that differ copied) and the skill rows, as `AgentState`
   // reads them.
   void show_agent_models(std::vector<protocol::AgentModel> models) { agent_ui_.models = std::move(models); }
   void show_model_menu_rows(std::vector<ui::model_menu::ModelMenuRow> rows) { agent_ui_.menu.rows = std::move(rows); }

@@ -13,7 +13,7 @@
 #include "base/hash/siphash.hpp"
 #include "domain/scene/note.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/events/band_road.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/panels/layer_walk.hpp"
 #include "editor/documents/document_session.hpp"
@@ -104,7 +104,7 @@ const protocol::Event& LayerRows::event() const {
   static const protocol::Event kNoRows{protocol::Event::Layers{}};
   const std::optional<std::size_t> index = session_.open_scene_index();
   if (!index) return kNoRows;
-  const std::uint64_t fingerprint = band_desk_.context_fingerprint();
+  const std::uint64_t fingerprint = panel_controller_.context_fingerprint();
   const domain::Scene& scene = session_.document().scenes()[*index];
   if (memo_ && memo_->collapsed == collapsed_) {
     Memo& memo = *memo_;

@@ -21,7 +21,7 @@ class Outbox;
 
 namespace florn::renderer::window {
 
-class BandRoad;
+class PanelRequests;
 class DocumentSession;
 
 // The layer rows last posted in a "layers" event: their nodes in display
@@ -36,9 +36,9 @@ struct ShownLayerView {
 
 class LayerRows {
  public:
-  // The rows' stamp folds in the band desk's context fingerprint.
-  LayerRows(const DocumentSession& session, protocol::Outbox& outbox, const BandRoad& band_desk)
-      : session_(session), outbox_(outbox), band_desk_(band_desk) {}
+  // The rows' stamp folds in `PanelController`'s context fingerprint.
+  LayerRows(const DocumentSession& session, protocol::Outbox& outbox, const PanelRequests& panel_controller)
+      : session_(session), outbox_(outbox), panel_controller_(panel_controller) {}
 
   // The "layers" event of the open scene as it is now, kept in the memo (an
   // empty list when no scene is open).
@@ -74,7 +74,7 @@ class LayerRows {
 
   const DocumentSession& session_;
   protocol::Outbox& outbox_;
-  const BandRoad& band_desk_;
+  const PanelRequests& panel_controller_;
   // The view last posted, the (previous, current) fingerprint pair one
   // stale command may still quote, and the closed disclosures.
   std::optional<ShownLayerView> view_;

@@ -21,7 +21,7 @@
 #include "domain/scene/scene.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "protocol/control/outbox.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
@@ -37,7 +37,7 @@ constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
 // The stamp is whatever the test last set: each step says whether the
 // context moved.
-struct Stamp final : window::BandRoadStub {
+struct Stamp final : window::PanelRequestsStub {
   std::uint64_t value = 1;
   [[nodiscard]] std::uint64_t context_fingerprint() const override { return value; }
 };

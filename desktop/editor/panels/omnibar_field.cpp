@@ -7,7 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/text/unicode.hpp"
-#include "editor/panels/agent_desk_state.hpp"
+#include "editor/panels/agent_shared_state.hpp"
 #include "editor/panels/field_keys.hpp"
 #include "protocol/lookups/editor_lookups.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"

@@ -67,7 +67,7 @@ class MeshEditHost {
   virtual std::optional<domain::Bounds> resolved_box(const domain::NodeId& node) const = 0;
   // The pointer in scene coordinates.
   virtual base::Vec2 pointer_scene_position() const = 0;
-  // Runs a control command on the control road; the reply is not examined.
+  // Runs a control command on `RequestDispatcher`; the reply is not examined.
   virtual void send(protocol::Command command) = 0;
   // Cancels the path editing press and drops the path editing session.
   virtual void end_path_edit() = 0;

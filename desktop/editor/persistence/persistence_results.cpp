@@ -11,15 +11,15 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/events/request_road.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/persistence/persistence_desk.hpp"
+#include "editor/persistence/project_storage.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/persistence_worker.hpp"
-#include "editor/workers/work_hub.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/workers/background_work.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "protocol/control/outbox.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 
@@ -39,12 +39,12 @@ std::size_t snapshot_node_count(const domain::Document& document) {
 
 // ------------------------------------------------------------- starting
 
-void PersistenceDesk::refuse_unclaimed(PendingRequest request, std::string text) {
+void ProjectStorage::refuse_unclaimed(PendingRequest request, std::string text) {
   if (!request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
   control_.answer(std::move(request), protocol::Reply::refused(std::move(text)));
 }
 
-std::optional<std::string> PersistenceDesk::save_refusal(const std::optional<protocol::ProjectVersion>& version) const {
+std::optional<std::string> ProjectStorage::save_refusal(const std::optional<protocol::ProjectVersion>& version) const {
   if (context_.session.gesture()) return "a gesture is already open";
   if (gizmo_drag_) return MutationError::GizmoDrag{}.message();
   if (!version) return "invalid request envelope";
@@ -56,7 +56,7 @@ std::optional<std::string> PersistenceDesk::save_refusal(const std::optional<pro
   return std::nullopt;
 }
 
-void PersistenceDesk::start_persistence_request(ControlEvent event) {
+void ProjectStorage::start_persistence_request(ControlEvent event) {
   PendingRequest request{std::move(event.reply), std::move(event.claim)};
   const auto* project = std::get_if<protocol::Project>(&event.envelope.request.value);
   const auto* save = project != nullptr ? std::get_if<protocol::Project::Save>(&project->value) : nullptr;
@@ -64,7 +64,7 @@ void PersistenceDesk::start_persistence_request(ControlEvent event) {
   start_save(*save, event.envelope.version, std::move(request));
 }
 
-void PersistenceDesk::start_save(const protocol::Project::Save& save,
+void ProjectStorage::start_save(const protocol::Project::Save& save,
                               const std::optional<protocol::ProjectVersion>& version, PendingRequest request) {
   if (auto refusal = save_refusal(version)) return refuse_unclaimed(std::move(request), std::move(*refusal));
 
@@ -95,7 +95,7 @@ void PersistenceDesk::start_save(const protocol::Project::Save& save,
 
 // -------------------------------------------------------------- results
 
-void PersistenceDesk::finish_save_staging(PendingPersistence pending, PersistenceEvent event) {
+void ProjectStorage::finish_save_staging(PendingPersistence pending, PersistenceEvent event) {
   auto& prepared = std::get<PersistenceOutcome::Prepared>(event.outcome.kind);
   if (!prepared.result) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
@@ -127,7 +127,7 @@ void PersistenceDesk::finish_save_staging(PendingPersistence pending, Persistenc
   send_persistence_reply(std::move(pending), protocol::Reply::refused(std::string(submitted.error().text)));
 }
 
-void PersistenceDesk::finish_save_commit(PendingPersistence pending, PersistenceEvent event) {
+void ProjectStorage::finish_save_commit(PendingPersistence pending, PersistenceEvent event) {
   auto& committed = std::get<PersistenceOutcome::Committed>(event.outcome.kind);
   if (!committed.result) {
     return send_persistence_reply(std::move(pending), protocol::Reply::refused(committed.result.error().message()));
@@ -165,7 +165,7 @@ void PersistenceDesk::finish_save_commit(PendingPersistence pending, Persistence
   send_persistence_reply(std::move(pending), std::move(reply));
 }
 
-void PersistenceDesk::fail_persistence(protocol::Reply reply) {
+void ProjectStorage::fail_persistence(protocol::Reply reply) {
   if (!work_.pending_persistence()) return;
   PendingPersistence pending = std::move(*work_.take_persistence());
   // A requester that withdrew is released silently.
@@ -173,13 +173,13 @@ void PersistenceDesk::fail_persistence(protocol::Reply reply) {
   send_persistence_reply(std::move(pending), std::move(reply));
 }
 
-void PersistenceDesk::fail_save_commit(protocol::Reply reply) {
+void ProjectStorage::fail_save_commit(protocol::Reply reply) {
   if (!work_.pending_persistence()) return;
   // Claimed when its commit was submitted.
   send_persistence_reply(std::move(*work_.take_persistence()), std::move(reply));
 }
 
-void PersistenceDesk::send_persistence_reply(PendingPersistence pending, protocol::Reply reply) {
+void ProjectStorage::send_persistence_reply(PendingPersistence pending, protocol::Reply reply) {
   auto sent = pending.request.reply.send(protocol::ControlOutcome{
       protocol::ControlOutcome::Versioned{std::move(reply), context_.session.project_version()}});
   if (!sent) spdlog::debug("a control client left before its persistence reply");
@@ -188,7 +188,7 @@ void PersistenceDesk::send_persistence_reply(PendingPersistence pending, protoco
 
 // -------------------------------------------------------- Save shortcut
 
-std::optional<std::string> PersistenceDesk::save_shortcut() {
+std::optional<std::string> ProjectStorage::save_shortcut() {
   if (screens_.kind() == ScreenKind::Welcome) return "Save requires an open project";
   if (!context_.session.package()) return "Save requires a destination; the native Save as picker is unavailable";
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
@@ -198,7 +198,7 @@ std::optional<std::string> PersistenceDesk::save_shortcut() {
   return std::nullopt;
 }
 
-bool PersistenceDesk::save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers) {
+bool ProjectStorage::save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers) {
   // The first row of the shortcut table that the key matches decides:
   // Command+S (Ctrl+S here) is "Save"; with Shift it is "Save as…".
   for (const auto& binding : shortcuts::bindings()) {
@@ -211,7 +211,7 @@ bool PersistenceDesk::save_shortcut_key(const shell::LogicalKey& key, shell::Mod
   return false;
 }
 
-std::vector<protocol::Reply> PersistenceDesk::take_project_replies() {
+std::vector<protocol::Reply> ProjectStorage::take_project_replies() {
   std::vector<protocol::Reply> replies;
   for (auto& refusal : project_refusals_) replies.push_back(protocol::Reply::refused(std::move(refusal)));
   project_refusals_.clear();

@@ -1,5 +1,5 @@
-// The persistence desk's save road, the desk built without a window
-// (testing/persistence_desk_fixture.hpp): Ctrl+S or a "save" request,
+// `ProjectStorage`'s save road, the desk built without a window
+// (testing/project_storage_fixture.hpp): Ctrl+S or a "save" request,
 // staging on the real persistence worker, the commit and the one answer,
 // against a real package store on disk.
 
@@ -14,7 +14,7 @@
 
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/testing/session_testing.hpp"
-#include "editor/persistence/testing/persistence_desk_fixture.hpp"
+#include "editor/persistence/testing/project_storage_fixture.hpp"
 #include "editor/testing/store_fixture.hpp"
 #include "editor/workers/persistence_worker.hpp"
 
@@ -29,7 +29,7 @@ struct SaveRoad {
   StoreFixture fixture;
   testing::CollectedEvents events;
   domain::Document document = testing::small_document("Doc");
-  PersistenceDeskFixture rig{document};
+  ProjectStorageFixture rig{document};
 
   SaveRoad() {
     fixture.save("a.florn", document);

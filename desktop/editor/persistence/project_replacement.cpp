@@ -13,18 +13,18 @@
 
 #include "application/themes/builtin_themes.hpp"
 #include "base/text/format.hpp"
-#include "editor/events/request_road.hpp"
-#include "editor/control/control_desk.hpp"
+#include "editor/events/control_requests.hpp"
+#include "editor/control/control_connection.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/persistence/persistence_desk.hpp"
+#include "editor/persistence/project_storage.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/persistence_worker.hpp"
-#include "editor/workers/work_hub.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/workers/background_work.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 
 namespace florn::renderer::window {
@@ -49,7 +49,7 @@ image_assets::ProjectContext workspace_context(const OperationContext& context) 
 
 // ------------------------------------------------------------ open, import
 
-void PersistenceDesk::start_replacement(const protocol::Request& request,
+void ProjectStorage::start_replacement(const protocol::Request& request,
                                      const std::optional<protocol::ProjectVersion>& version,
                                      PendingRequest reply_to) {
   const auto refuse = [&](std::string text) { refuse_unclaimed(std::move(reply_to), std::move(text)); };
@@ -97,7 +97,7 @@ void PersistenceDesk::start_replacement(const protocol::Request& request,
                          std::move(reply_to)});
 }
 
-void PersistenceDesk::finish_open(PendingPersistence pending, PersistenceEvent event) {
+void ProjectStorage::finish_open(PendingPersistence pending, PersistenceEvent event) {
   const auto answer = [&](protocol::Reply reply) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     send_persistence_reply(std::move(pending), std::move(reply));
@@ -126,7 +126,7 @@ void PersistenceDesk::finish_open(PendingPersistence pending, PersistenceEvent e
   answer(std::move(reply));
 }
 
-void PersistenceDesk::finish_import(PendingPersistence pending, PersistenceEvent event) {
+void ProjectStorage::finish_import(PendingPersistence pending, PersistenceEvent event) {
   const auto answer = [&](protocol::Reply reply) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     send_persistence_reply(std::move(pending), std::move(reply));
@@ -145,7 +145,7 @@ void PersistenceDesk::finish_import(PendingPersistence pending, PersistenceEvent
 
 // -------------------------------------------------------------------- new
 
-void PersistenceDesk::start_new_project(ControlEvent event) {
+void ProjectStorage::start_new_project(ControlEvent event) {
   PendingRequest request{std::move(event.reply), std::move(event.claim)};
   const auto refuse = [&](std::string text) {
     control_.send_reply(std::move(request), Reply::refused(std::move(text)));
@@ -174,7 +174,7 @@ void PersistenceDesk::start_new_project(ControlEvent event) {
 
 // ------------------------------------------------------ the workspace wait
 
-void PersistenceDesk::prepare_image_store(const OperationContext& context, WaitingDocument waiting,
+void ProjectStorage::prepare_image_store(const OperationContext& context, WaitingDocument waiting,
                                        std::optional<PendingRequest> request) {
   const auto refuse = [&](std::string text) {
     if (!request) {
@@ -193,7 +193,7 @@ void PersistenceDesk::prepare_image_store(const OperationContext& context, Waiti
   work_.hold(PendingImageStore{std::move(request), context, generation, std::move(waiting)});
 }
 
-bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome) {
+bool ProjectStorage::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome) {
   if (!work_.pending_image_store()) return false;
   if (work_.pending_image_store()->generation != outcome.generation ||
       workspace_context(work_.pending_image_store()->context) != outcome.context) {
@@ -281,12 +281,12 @@ bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outco
 
 // ------------------------------------------------------------- after it
 
-void PersistenceDesk::leave_welcome_after_reply(const protocol::Reply& reply) {
+void ProjectStorage::leave_welcome_after_reply(const protocol::Reply& reply) {
   if (!screens_.welcome() || !installs_project(reply)) return;
   host_.fit_window_to_screen();
 }
 
-void PersistenceDesk::rotate_asset_source(std::shared_ptr<const application::assets::AssetSource> source) {
+void ProjectStorage::rotate_asset_source(std::shared_ptr<const application::assets::AssetSource> source) {
   if (!images_.assets()) {
     host_.set_asset_source(std::move(source));
     images_.refresh();
@@ -300,7 +300,7 @@ void PersistenceDesk::rotate_asset_source(std::shared_ptr<const application::ass
   images_.refresh();
 }
 
-protocol::Reply PersistenceDesk::announce_import(const std::vector<application::zqv::ZqvWarning>& warnings) {
+protocol::Reply ProjectStorage::announce_import(const std::vector<application::zqv::ZqvWarning>& warnings) {
   toast_.imported(context_.session.document().name(), warnings.size(), context_.clock.now());
   context_.redraw.request_redraw();
   std::vector<protocol::Diagnostic> report;

@@ -1,7 +1,7 @@
 // Documents replacing the open one, with a real store, the real
-// persistence and image workers and the real outside-tool importer: the
-// persistence desk built without a window (testing/persistence_desk_fixture.hpp)
-// and handed each request as the control road hands it over: "open",
+// persistence and image workers and the real outside-tool importer:
+// `ProjectStorage` built without a window (testing/project_storage_fixture.hpp)
+// and handed each request as `RequestDispatcher` hands it over: "open",
 // "importzqv" and "new" wait for their asset workspace, then install the
 // document with it and answer once; the refusals before any job. Two tests
 // keep the window, whose subject is the routing around the desk: the
@@ -18,7 +18,7 @@
 #include "application/raster/pure_png_decoder.hpp"
 #include "editor/requests/intake.hpp"
 #include "editor/editor_areas.hpp"
-#include "editor/persistence/testing/persistence_desk_fixture.hpp"
+#include "editor/persistence/testing/project_storage_fixture.hpp"
 #include "editor/testing/store_fixture.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/workers/persistence_worker.hpp"
@@ -47,7 +47,7 @@ const domain::AssetId& tiny_png_id() {
 struct DeskReplacing {
   StoreFixture fixture;
   testing::CollectedEvents events;
-  PersistenceDeskFixture rig{testing::small_document("Start")};
+  ProjectStorageFixture rig{testing::small_document("Start")};
   std::optional<base::Receiver<WelcomeJob>> welcome_jobs;
 
   DeskReplacing() {
@@ -74,7 +74,7 @@ struct DeskReplacing {
     rig.screens.show_welcome(std::move(jobs));
   }
 
-  // `request` handed to the desk's road for its kind, as the control road
+  // `request` handed to the desk's road for its kind, as `RequestDispatcher`
   // hands it over with the import services present: "new" to the desk's
   // own road, the rest to the persistence road.
   base::Receiver<protocol::ControlOutcome> request(protocol::Request request,
@@ -135,7 +135,7 @@ struct Replacing {
   base::Receiver<protocol::ControlOutcome> request(protocol::Request request,
                                                    std::optional<protocol::ProjectVersion> version) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-    window->areas().control_road.handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), version},
+    window->areas().request_dispatcher.handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), version},
                                               std::move(sender), RequestClaim::posted()});
     return std::move(receiver);
   }
@@ -358,7 +358,7 @@ TEST(ProjectReplacement, RequestsWaitWhileTheWindowFitIsPendingAndRunOnceItEnds)
   Replacing road;
   const protocol::Request libraries{protocol::ReadRequest{protocol::ReadRequest::Libraries{}}};
   road.window->areas().screens.await_fit(WindowFit{});
-  EXPECT_FALSE(road.window->areas().control_road.control_gate_open());
+  EXPECT_FALSE(road.window->areas().request_dispatcher.control_gate_open());
   // Neither what the closed gate refuses nor what may pass it is answered
   // while the window grows.
   auto waiting = road.request(libraries, std::nullopt);
@@ -366,8 +366,8 @@ TEST(ProjectReplacement, RequestsWaitWhileTheWindowFitIsPendingAndRunOnceItEnds)
   EXPECT_FALSE(waiting.try_recv().has_value());
   EXPECT_FALSE(created.try_recv().has_value());
   road.window->areas().screens.cancel_fit();
-  EXPECT_TRUE(road.window->areas().control_road.control_gate_open());
-  road.window->areas().control_road.run_requests_held_for_fit();
+  EXPECT_TRUE(road.window->areas().request_dispatcher.control_gate_open());
+  road.window->areas().request_dispatcher.run_requests_held_for_fit();
   EXPECT_EQ(refusal_of(road.answer(waiting)), "<not refused>");
   EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(created).value));
 }

@@ -14,7 +14,7 @@
 
 #include "editor/documents/document_session.hpp"
 #include "editor/events/user_event.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/welcome/approved_root_paths.hpp"
 #include "editor/panels/field_keys.hpp"
 #include "editor/picker/pickers.hpp"

@@ -56,7 +56,7 @@ class ColourPickerWindow : public WindowGpuTest {
     open_window(std::move(document), kWidth, kHeight);
     if (HasFatalFailure()) return;
     Picker::set_size(*window, {kWidth, kHeight}, 1.0);
-    window->areas().selection_desk.set_selection({card_});
+    window->areas().selection_operations.set_selection({card_});
   }
 
   const std::vector<domain::Paint>& fill() const {
@@ -122,7 +122,7 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
   button(true);
   ASSERT_TRUE(window->context().session.gesture().has_value());
   EXPECT_NE(fill()[0], solid({1, 1, 1, 1}));
-  window->areas().selection_desk.set_selection({other_});
+  window->areas().selection_operations.set_selection({other_});
   EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
   EXPECT_FALSE(window->context().session.gesture().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
@@ -169,16 +169,16 @@ TEST_F(ColourPickerWindow, ARefusedGestureClosesThePickerAndLeavesTheOtherGestur
 }
 
 TEST_F(ColourPickerWindow, RowsThatSomeSelectedNodeLacksOpenNothingAndPaintRowIntentsOpenIt) {
-  window->areas().selection_desk.set_selection({card_, other_});
+  window->areas().selection_operations.set_selection({card_, other_});
   window->areas().pickers.open_colour_picker({1, -1, kRowY});  // the second node has one fill
   EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
   window->areas().pickers.open_colour_picker({0, 0, kRowY});  // neither has a stroke
   EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
   // The inspector's paint rows open it through their intent: the fill list,
   // or stroke `owner`.
-  window->areas().band_desk.apply_intents({ui::Intent::EditPaint{1, 0, 0}});
+  window->areas().panel_controller.apply_intents({ui::Intent::EditPaint{1, 0, 0}});
   EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
-  window->areas().band_desk.apply_intents({ui::Intent::EditPaint{0, 0, 0}});
+  window->areas().panel_controller.apply_intents({ui::Intent::EditPaint{0, 0, 0}});
   ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_EQ(picker().slot(), -1);
   EXPECT_EQ(picker().paint(), fill()[0]);
@@ -197,7 +197,7 @@ TEST_F(ColourPickerWindow, NothingOpensWhileThePenDrawsAPath) {
   Picker::input(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
   Picker::input(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, false, false, 0});
   ASSERT_FALSE(window->areas().tools.create().drag().has_value());
-  window->areas().selection_desk.set_selection({card_});
+  window->areas().selection_operations.set_selection({card_});
   window->areas().pickers.open_colour_picker({0, -1, kRowY});
   EXPECT_TRUE(window->areas().pickers.colour_picker().has_value());
 }
@@ -283,7 +283,7 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   EXPECT_TRUE(Picker::chooser(*window).has_value()) << "the approved-root panel is up";
   window->areas().image_imports.handle_image_file_chosen({photo, first});
   ASSERT_TRUE(window->areas().pickers.image_fill().has_value());
-  window->areas().selection_desk.set_selection({other_});
+  window->areas().selection_operations.set_selection({other_});
   EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
   const std::uint64_t revision = window->context().session.revision();
   deliver();
@@ -291,7 +291,7 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   EXPECT_EQ(window->context().session.revision(), revision);
   EXPECT_EQ(fill()[1], domain::Paint{domain::Paint::Image{}});
 
-  window->areas().selection_desk.set_selection({card_});
+  window->areas().selection_operations.set_selection({card_});
   const std::uint64_t second = choose();
   ASSERT_GT(second, first);
   window->areas().image_imports.handle_image_file_chosen({photo, first});  // the older panel's answer
@@ -387,7 +387,7 @@ class PickerSlotsWindow : public WindowGpuTest {
 TEST_F(PickerSlotsWindow, ADragOnAStyledFillDetachesTheStyleAsEveryInspectorEditDoesInOneStep) {
   // The picker's paints take the inspector's road: the node lets go of the
   // style and keeps the dragged colour; the style itself stays as it was.
-  window->areas().selection_desk.set_selection({styled_});
+  window->areas().selection_operations.set_selection({styled_});
   window->areas().pickers.open_colour_picker({0, -1, kRowY});
   ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_EQ(picker().bound_style(), brand_);
@@ -407,13 +407,13 @@ TEST_F(PickerSlotsWindow, ADragOnAStyledFillDetachesTheStyleAsEveryInspectorEdit
 }
 
 TEST_F(PickerSlotsWindow, AShadowColourDragRecoloursThatShadowOnEverySelectedNodeAsOneUndoStep) {
-  window->areas().selection_desk.set_selection({a_, b_});
+  window->areas().selection_operations.set_selection({a_, b_});
   // Effect 1 is a blur on one node: no colour to edit.
   window->areas().pickers.open_colour_picker({1, -2, kRowY});
   EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
 
   // The effect row's colour chip opens it on effect 0, a shadow on both.
-  window->areas().band_desk.apply_intents({ui::Intent::EditEffect{3, 0.0F, 0}});
+  window->areas().panel_controller.apply_intents({ui::Intent::EditEffect{3, 0.0F, 0}});
   ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_EQ(picker().paint(), solid({1, 0, 0, 1})) << "the first node's shadow colour";
   EXPECT_TRUE(picker().styles().empty());
@@ -435,8 +435,8 @@ TEST_F(PickerSlotsWindow, AShadowColourDragRecoloursThatShadowOnEverySelectedNod
 }
 
 TEST_F(PickerSlotsWindow, ThePrototypeBackgroundStartsFromTheCanvasColourAndADragSetsIt) {
-  window->areas().selection_desk.set_selection({});
-  window->areas().band_desk.apply_intents({ui::Intent::OpenBackgroundPicker{}});
+  window->areas().selection_operations.set_selection({});
+  window->areas().panel_controller.apply_intents({ui::Intent::OpenBackgroundPicker{}});
   ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   // No background yet: the light palette's canvas colour, F0F0F0.
   EXPECT_EQ(picker().paint(), solid(widgets::colour::parse_hex("F0F0F0").value()));
@@ -455,11 +455,11 @@ TEST_F(PickerSlotsWindow, ThePrototypeBackgroundStartsFromTheCanvasColourAndADra
 }
 
 TEST_F(PickerSlotsWindow, TextNodesOpenTheirFirstSpanColourAndADragRecoloursTheirSpans) {
-  window->areas().selection_desk.set_selection({text_, a_});
+  window->areas().selection_operations.set_selection({text_, a_});
   window->areas().pickers.open_colour_picker({0, -1, kRowY});
   EXPECT_FALSE(window->areas().pickers.colour_picker().has_value()) << "a frame without fills beside a text";
-  window->areas().selection_desk.set_selection({text_, other_text_});
-  window->areas().band_desk.apply_intents({ui::Intent::OpenColourPicker{}});
+  window->areas().selection_operations.set_selection({text_, other_text_});
+  window->areas().panel_controller.apply_intents({ui::Intent::OpenColourPicker{}});
   ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_EQ(picker().paint(), solid({0, 0.5F, 0, 1}));
   drag_field();
@@ -471,10 +471,10 @@ TEST_F(PickerSlotsWindow, TextNodesOpenTheirFirstSpanColourAndADragRecoloursThei
 }
 
 TEST_F(PickerSlotsWindow, AnEffectKindChoiceAndAStrokeRowsEyeEditEverySelectedNode) {
-  window->areas().selection_desk.set_selection({a_});
+  window->areas().selection_operations.set_selection({a_});
   const std::size_t steps = window->context().session.history().undo_entries().size();
   // The layer blur of radius 6 becomes a drop shadow.
-  window->areas().band_desk.apply_intents({ui::Intent::EditEffect{0, 0.0F, 1}});
+  window->areas().panel_controller.apply_intents({ui::Intent::EditEffect{0, 0.0F, 1}});
   const auto* shadow = std::get_if<domain::Effect::DropShadow>(&node(a_).effects[1].kind);
   ASSERT_NE(shadow, nullptr);
   EXPECT_EQ(shadow->offset, (base::Vec2{0, 4}));
@@ -483,14 +483,14 @@ TEST_F(PickerSlotsWindow, AnEffectKindChoiceAndAStrokeRowsEyeEditEverySelectedNo
   EXPECT_EQ(shadow->color, (domain::Rgba{0, 0, 0, 0.25F}));
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   // A drop shadow made inner keeps its fields; back to a blur, its blur is the radius.
-  window->areas().band_desk.apply_intents({ui::Intent::EditEffect{0, 1.0F, 0}});
+  window->areas().panel_controller.apply_intents({ui::Intent::EditEffect{0, 1.0F, 0}});
   const auto* inner = std::get_if<domain::Effect::InnerShadow>(&node(a_).effects[0].kind);
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(inner->color, (domain::Rgba{1, 0, 0, 1}));
   EXPECT_EQ(inner->offset, (base::Vec2{0, 2}));
-  window->areas().band_desk.apply_intents({ui::Intent::EditEffect{0, 3.0F, 0}});
+  window->areas().panel_controller.apply_intents({ui::Intent::EditEffect{0, 3.0F, 0}});
   EXPECT_EQ(node(a_).effects[0], (domain::Effect{domain::Effect::BackgroundBlur{3, true}}));
-  EXPECT_FALSE(window->areas().band_desk.effect_row_edit(0, 4, domain::Rgba{1, 1, 1, 1}).has_value()) << "a blur has no colour";
+  EXPECT_FALSE(window->areas().panel_controller.effect_row_edit(0, 4, domain::Rgba{1, 1, 1, 1}).has_value()) << "a blur has no colour";
 
   // Strokes: the eye of stroke 1 needs stroke 1 on every selected node.
   using domain::Stroke;
@@ -500,12 +500,12 @@ TEST_F(PickerSlotsWindow, AnEffectKindChoiceAndAStrokeRowsEyeEditEverySelectedNo
   blue.paints = {solid({0, 0, 1, 1})};
   ASSERT_TRUE(window->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Strokes{a_, {red, blue}}}).has_value());
   ASSERT_TRUE(window->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Strokes{b_, {red}}}).has_value());
-  window->areas().selection_desk.set_selection({a_, b_});
+  window->areas().selection_operations.set_selection({a_, b_});
   const std::size_t before = window->context().session.history().undo_entries().size();
   using ui::PaintListAction;
-  window->areas().band_desk.apply_intents({ui::Intent::EditPaintList{1, PaintListAction::SetEnabled, false, 0.0F, 1, 0}});
+  window->areas().panel_controller.apply_intents({ui::Intent::EditPaintList{1, PaintListAction::SetEnabled, false, 0.0F, 1, 0}});
   EXPECT_EQ(window->context().session.history().undo_entries().size(), before) << "the second node has one stroke";
-  window->areas().band_desk.apply_intents({ui::Intent::EditPaintList{1, PaintListAction::SetEnabled, false, 0.0F, 0, 0}});
+  window->areas().panel_controller.apply_intents({ui::Intent::EditPaintList{1, PaintListAction::SetEnabled, false, 0.0F, 0, 0}});
   EXPECT_EQ(window->context().session.history().undo_entries().size(), before + 1);
   for (const domain::NodeId& id : {a_, b_}) {
     for (const domain::Paint& paint : node(id).data.get_if<domain::Frame>()->strokes[0].paints) {

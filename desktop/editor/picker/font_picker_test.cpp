@@ -105,11 +105,11 @@ struct FontPage : testing::PageWindow {
 TEST(FontPicker, OpensForTextsWithTheSharedFamilyAndOnlyThen) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection({page.nodes[0]});
+  w.areas().selection_operations.set_selection({page.nodes[0]});
   w.areas().pickers.open_font_picker(kRowY);
   EXPECT_FALSE(w.areas().pickers.font_picker().has_value()) << "a frame has no family";
 
-  w.areas().selection_desk.set_selection({page.first, page.second});
+  w.areas().selection_operations.set_selection({page.first, page.second});
   w.areas().pickers.open_font_picker(kRowY);
   ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
   EXPECT_EQ(w.areas().pickers.font_picker()->picker.current_family(), "Inter");
@@ -128,7 +128,7 @@ TEST(FontPicker, OpensForTextsWithTheSharedFamilyAndOnlyThen) {
 TEST(FontPicker, DoesNotOpenWhileAGestureIsOpen) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection({page.first});
+  w.areas().selection_operations.set_selection({page.first});
   ASSERT_TRUE(w.areas().document_changes.begin_gesture().has_value());
   w.areas().pickers.open_font_picker(kRowY);
   EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
@@ -137,7 +137,7 @@ TEST(FontPicker, DoesNotOpenWhileAGestureIsOpen) {
 TEST(FontPicker, AFilteredPickEditsEveryTextAsOneUndoStep) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection({page.first, page.second});
+  w.areas().selection_operations.set_selection({page.first, page.second});
   w.areas().pickers.open_font_picker(kRowY);
   ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
   const FontPicker& picker = page.known_families();
@@ -162,7 +162,7 @@ TEST(FontPicker, AFilteredPickEditsEveryTextAsOneUndoStep) {
 TEST(FontPicker, EscapeOrAPressOutsideClosesItChangingNothing) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection({page.first});
+  w.areas().selection_operations.set_selection({page.first});
   const std::string before = page.text();
   const std::size_t entries = w.context().session.history().undo_entries().size();
 
@@ -182,10 +182,10 @@ TEST(FontPicker, EscapeOrAPressOutsideClosesItChangingNothing) {
 TEST(FontPicker, ClosesWhenTheSelectionOrTheDocumentMovesOn) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection({page.first});
+  w.areas().selection_operations.set_selection({page.first});
   w.areas().pickers.open_font_picker(kRowY);
   ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
-  w.areas().selection_desk.set_selection({page.second});
+  w.areas().selection_operations.set_selection({page.second});
   EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
 
   w.areas().pickers.open_font_picker(kRowY);
@@ -199,7 +199,7 @@ TEST(FontPicker, ClosesWhenTheSelectionOrTheDocumentMovesOn) {
 TEST(FontPicker, TheTextMenuPastesIntoTheFilter) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.areas().selection_desk.set_selection({page.first});
+  w.areas().selection_operations.set_selection({page.first});
   w.areas().pickers.open_font_picker(kRowY);
   (void)page.known_families();
   page.clipboard->text = "Deja";
@@ -207,7 +207,7 @@ TEST(FontPicker, TheTextMenuPastesIntoTheFilter) {
   Picker::input(w, shell::events::CursorMoved{origin.x + 40, origin.y + 24});
   ASSERT_TRUE(w.areas().widgets.panel_context_menu());
   EXPECT_EQ(w.areas().widgets.text_focus(), TextFocus::FontFilter);
-  w.areas().band_desk.apply_intents({ui::Intent{ui::Intent::MenuKey{ui::KeyName::Typed, "v"}}});
+  w.areas().panel_controller.apply_intents({ui::Intent{ui::Intent::MenuKey{ui::KeyName::Typed, "v"}}});
   ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
   EXPECT_EQ(w.areas().pickers.font_picker()->picker.filter().text(), "Deja");
   EXPECT_EQ(w.areas().pickers.font_picker()->picker.filtered(), (std::vector<std::size_t>{0}));

@@ -20,15 +20,15 @@
 #include <spdlog/spdlog.h>
 
 #include "base/text/format.hpp"
-#include "editor/events/band_road.hpp"
-#include "editor/events/request_road.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/events/panel_requests.hpp"
+#include "editor/events/control_requests.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "editor/panels/inspector_builders.hpp"
 #include "editor/panels/inspector_view.hpp"
 #include "editor/panels/chrome_palette.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/panels/field_keys.hpp"
 #include "editor/context/pointer_state.hpp"
 #include "editor/picker/colour_picker_session.hpp"
@@ -277,7 +277,7 @@ void Pickers::run_picker_commands(ColourPickerSession& session, Commands command
         if (reply && refused(*reply)) return close_quietly();
         continue;
       }
-      const std::optional<protocol::Edit> edit = band_desk_.effect_row_edit(*session.effect_index, 4, *colour);
+      const std::optional<protocol::Edit> edit = panel_controller_.effect_row_edit(*session.effect_index, 4, *colour);
       if (!edit) return close_quietly();
       const std::optional<protocol::Reply> reply = edits_.apply_edit(*edit);
       if (!reply || refused(*reply)) return close_quietly();

@@ -45,14 +45,14 @@
 
 namespace florn::renderer::window {
 
-class RequestRoad;
-class DocumentRoad;
+class ControlRequests;
+class DocumentEdits;
 
-class BandRoad;
+class PanelRequests;
 struct CursorPosition;
-class CommandRoad;
-class EditRoad;
-class ImageDesk;
+class CommandExecutor;
+class ProtocolEdits;
+class ImageStore;
 class ImageJobs;
 class PendingJobs;
 
@@ -70,13 +70,13 @@ class Pickers final : public PickerSync, public PickerImageFill, public ShownPic
   };
 
   // `commands` runs a command the person gave (its refusal is logged); a
-  // shadow's colour is set through the band desk's effect row edit; `menu`
+  // shadow's colour is set through `PanelController`'s effect row edit; `menu`
   // closes with the pickers when its selection context moved on; a picker
   // opens on what `inspector` condenses of the selection. The picker's
   // image paint goes to the image worker through `image_jobs`.
-  Pickers(EditorContext& context, const PendingJobs& work, ImageJobs& image_jobs, ImageDesk& images, EditRoad& edits,
-          CommandRoad& commands, ImagePanel& panel, const BandRoad& band_desk, StaleMenu& menu,
-          RequestRoad& requests, const InspectorSelection& inspector, PickerFields& fields, DocumentRoad& document,
+  Pickers(EditorContext& context, const PendingJobs& work, ImageJobs& image_jobs, ImageStore& images, ProtocolEdits& edits,
+          CommandExecutor& commands, ImagePanel& panel, const PanelRequests& panel_controller, StaleMenu& menu,
+          ControlRequests& requests, const InspectorSelection& inspector, PickerFields& fields, DocumentEdits& document,
           const CanvasHold& canvas, WindowParts window)
       : context_(context),
         work_(work),
@@ -85,7 +85,7 @@ class Pickers final : public PickerSync, public PickerImageFill, public ShownPic
         edits_(edits),
         commands_(commands),
         panel_(panel),
-        band_desk_(band_desk),
+        panel_controller_(panel_controller),
         menu_(menu),
         requests_(requests),
         inspector_(inspector),
@@ -214,16 +214,16 @@ class Pickers final : public PickerSync, public PickerImageFill, public ShownPic
   EditorContext& context_;
   const PendingJobs& work_;
   ImageJobs& image_jobs_;
-  ImageDesk& images_;
-  EditRoad& edits_;
-  CommandRoad& commands_;
+  ImageStore& images_;
+  ProtocolEdits& edits_;
+  CommandExecutor& commands_;
   ImagePanel& panel_;
-  const BandRoad& band_desk_;
+  const PanelRequests& panel_controller_;
   StaleMenu& menu_;
-  RequestRoad& requests_;
+  ControlRequests& requests_;
   const InspectorSelection& inspector_;
   PickerFields& fields_;
-  DocumentRoad& document_;
+  DocumentEdits& document_;
   const CanvasHold& canvas_;
   WindowParts window_;
   std::optional<ColourPickerSession> colour_picker_;

@@ -1,6 +1,6 @@
 // The pickers without a window: when the colour picker opens (a paint every
 // selected node has, nothing holding the canvas), a screen sample taken on
-// the control road with a refusal closing the picker, a pipette with no
+// `RequestDispatcher` with a refusal closing the picker, a pipette with no
 // sampler to start, and the sync that closes a picker whose selection moved
 // on or a font picker the colour picker covers.
 
@@ -15,22 +15,22 @@
 #include "domain/document/document.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/panels/bands_host.hpp"
-#include "editor/events/request_road.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/input/widget_input.hpp"
-#include "editor/documents/edit_road.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/documents/protocol_edits.hpp"
+#include "editor/images/image_store.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/present/present_window.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "editor/context/window_config.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/background_work.hpp"
 #include "protocol/control/outbox.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/core/gpu/gpu.hpp"
@@ -46,19 +46,19 @@ using protocol::Reply;
 domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::Solid{colour, true}}; }
 
 // The window as the pickers see it: 900 × 700 pixels at scale 1, a canvas
-// that may be busy, and a control road that answers as told and records
+// that may be busy, and a `RequestDispatcher` that answers as told and records
 // what it was given; the context menu's roads do nothing.
 class Host final : public PickerFields,
                    public InspectorSelection,
-                   public RequestRoad,
+                   public ControlRequests,
                    public ImagePanel,
-                   public EditRoad,
-                   public CommandRoad,
-                   public BandRoadStub,
+                   public ProtocolEdits,
+                   public CommandExecutor,
+                   public PanelRequestsStub,
                    public ContextMenuFields,
-                   public SelectionRoadStub,
-                   public KeyRoad,
-                   public DocumentRoadStub,
+                   public SelectionChangesStub,
+                   public KeyboardFocus,
+                   public DocumentEditsStub,
                    public CanvasHold {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
@@ -139,13 +139,13 @@ class PickersTest : public ::testing::Test {
   ContextFixture parts_;
   DocumentSession& session_ = parts_.session;
   Host host_{session_};
-  WorkHub work_;
+  BackgroundWork work_;
   std::shared_ptr<const application::documents::DocumentStore> documents_;
   Playback playback_;
   PresentWindowPtr present_;
   PresentWindowDevice present_device_{present_};
   std::unique_ptr<Gpu> gpu_;
-  ImageDesk images_{session_, parts_.camera, work_, playback_, present_device_, gpu_};
+  ImageStore images_{session_, parts_.camera, work_, playback_, present_device_, gpu_};
   Palette palette_{};
   std::optional<EventProxy> proxy_;
   Bands bands_;

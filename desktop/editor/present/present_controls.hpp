@@ -1,7 +1,7 @@
 #pragma once
 // The Present window's controls apart from the window itself: what a left
 // press on the bar or the device menu does to the Present state, the wheel's
-// scroll, and the bar's texts (flow, progress, device label). `PresentDesk`
+// scroll, and the bar's texts (flow, progress, device label). `Presenter`
 // carries out the answers.
 
 #include <optional>

@@ -3,8 +3,8 @@
 // window in which the open scene's prototype plays: its own renderer and
 // the images it holds, the device and bar controls, the cached composition
 // and the flash of the clickable areas. `Screens` holds it while Present
-// is open; `PresentDesk` (present_desk.hpp) opens, runs and closes it;
-// `PresentWindowDevice` hands its device to the image desk.
+// is open; `Presenter` (presenter.hpp) opens, runs and closes it;
+// `PresentWindowDevice` hands its device to `ImageStore`.
 
 #include <chrono>
 #include <cstdint>
@@ -51,7 +51,7 @@ struct PresentWindow {
 // A new Present window's state, held as the screens hold it.
 [[nodiscard]] inline PresentWindowPtr make_present_window() { return PresentWindowPtr(new PresentWindow()); }
 
-// The Present window as the image desk's second device: its images and
+// The Present window as `ImageStore`'s second device: its images and
 // renderer while it is open.
 class PresentWindowDevice final : public SecondDevice {
  public:

@@ -1,9 +1,9 @@
-// The road's side of the synchronous run: what `ControlDesk::run_claimed`
+// The road's side of the synchronous run: what `ControlConnection::run_claimed`
 // asks of the editor (the run itself and whether it refreshed the window,
 // the save commit), the status capture the "status" read asks for and the
 // client's name. Main thread only.
 
-#include "editor/requests/control_road.hpp"
+#include "editor/requests/request_dispatcher.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,25 +26,25 @@ namespace florn::renderer::window {
 using protocol::Reply;
 using protocol::Request;
 
-protocol::ProjectVersion ControlRoad::control_version() const { return context_.session.project_version(); }
+protocol::ProjectVersion RequestDispatcher::control_version() const { return context_.session.project_version(); }
 
-bool ControlRoad::save_commit_open() const { return parts_.document.session_locks().save_committing; }
+bool RequestDispatcher::save_commit_open() const { return parts_.document.session_locks().save_committing; }
 
-void ControlRoad::highlight_control_targets(FlashTarget targets) {
+void RequestDispatcher::highlight_control_targets(FlashTarget targets) {
   parts_.screens.highlight_targets(std::move(targets));
 }
 
-bool ControlRoad::control_gate_open() const {
+bool RequestDispatcher::control_gate_open() const {
   // Until the window has grown to the editor's size after the welcome
   // screen the gate stays shut as well.
   return !parts_.screens.welcome_screen_up() && !parts_.screens.window_growing();
 }
 
-protocol::PrototypeSnapshot ControlRoad::playback_snapshot() const { return parts_.screens.playback_snapshot(); }
+protocol::PrototypeSnapshot RequestDispatcher::playback_snapshot() const { return parts_.screens.playback_snapshot(); }
 
-ActivityCursor& ControlRoad::client_pointer() { return parts_.screens.client_pointer(); }
+ActivityCursor& RequestDispatcher::client_pointer() { return parts_.screens.client_pointer(); }
 
-ControlHost::Ran ControlRoad::run_control(const Request& request) {
+ControlHost::Ran RequestDispatcher::run_control(const Request& request) {
   const std::uint64_t refreshes = document_refreshes_;
   const std::uint64_t revision = context_.session.revision();
   // A named client's steps are followed: each names its nodes for the
@@ -55,7 +55,7 @@ ControlHost::Ran ControlRoad::run_control(const Request& request) {
   return Ran{std::move(reply), document_refreshes_ != refreshes && refreshed_revision_ == context_.session.revision()};
 }
 
-void ControlRoad::set_client_name(std::string name) {
+void RequestDispatcher::set_client_name(std::string name) {
   // The client's pointer starts at the centre of the view; what the last
   // client was shown goes.
   parts_.control.name_client(std::move(name), context_.view.camera.center);
@@ -63,7 +63,7 @@ void ControlRoad::set_client_name(std::string name) {
   context_.redraw.request_redraw();
 }
 
-Reply ControlRoad::status_capture() {
+Reply RequestDispatcher::status_capture() {
   protocol::Outbox kept = std::exchange(context_.outbox, protocol::Outbox{});
   parts_.screens.post_panel_views();
   const auto index = context_.session.open_scene_index();
@@ -83,7 +83,7 @@ Reply ControlRoad::status_capture() {
   return Reply{Reply::State{std::move(events)}};
 }
 
-protocol::Status ControlRoad::status_record() const {
+protocol::Status RequestDispatcher::status_record() const {
   protocol::Status status;
   if (const auto& editing = parts_.readings.path_edit_session()) status.editing_path = editing->node;
   if (const auto index = context_.session.open_scene_index()) {
@@ -112,7 +112,7 @@ protocol::Status ControlRoad::status_record() const {
 }
 
 
-ViewSnapshot ControlRoad::view_snapshot() const {
+ViewSnapshot RequestDispatcher::view_snapshot() const {
   ViewSnapshot view;
   view.logical_size = context_.view.viewport;
   view.scale_factor = context_.view.scale;

@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "domain/scene/scene_instance.hpp"
-#include "editor/requests/control_road.hpp"
+#include "editor/requests/request_dispatcher.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/requests/editor_readings.hpp"
 #include "protocol/json/control_lists.hpp"
@@ -116,7 +116,7 @@ std::vector<domain::AssetId> image_assets_of(const domain::Node& node) {
 
 }  // namespace
 
-DiagnosticsKey ControlRoad::diagnostics_key() const {
+DiagnosticsKey RequestDispatcher::diagnostics_key() const {
   DiagnosticsKey key;
   key.version = control_version();
   for (const auto& scene : context_.session.document().scenes()) key.scenes.emplace_back(scene.id(), scene.stamp());
@@ -128,7 +128,7 @@ DiagnosticsKey ControlRoad::diagnostics_key() const {
   return key;
 }
 
-Reply ControlRoad::diagnostics_report() {
+Reply RequestDispatcher::diagnostics_report() {
   const DiagnosticsKey key = diagnostics_key();
   const auto failed = [this](const domain::AssetId& asset) {
     return std::holds_alternative<image_assets::ImageAssetStatus::Error>(

@@ -57,19 +57,19 @@ TEST(Diagnostics, AFailedImageGivesOneRowALoadingOneNoneAndASecondAskReusesTheRe
       failed, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
   window->areas().images.mark_loading(loading);
 
-  const std::uint64_t builds = window->areas().control_desk.diagnostics_builds();
-  const Reply first = window->areas().control_road.diagnostics_report();
+  const std::uint64_t builds = window->areas().control_connection.diagnostics_builds();
+  const Reply first = window->areas().request_dispatcher.diagnostics_report();
   const Reply::Diagnostics& report = rows_of(first);
   ASSERT_EQ(report.rows.size(), 1U);
   EXPECT_EQ(report.rows[0], (protocol::SceneDiagnostic{scene_id, broken_id, protocol::DiagnosticReason::AssetUnavailable}));
   EXPECT_FALSE(report.truncated);
-  EXPECT_EQ(window->areas().control_road.diagnostics_report(), first);
-  EXPECT_EQ(window->areas().control_desk.diagnostics_builds(), builds + 1);
+  EXPECT_EQ(window->areas().request_dispatcher.diagnostics_report(), first);
+  EXPECT_EQ(window->areas().control_connection.diagnostics_builds(), builds + 1);
   // The loading image failing too is a change the report sees.
   window->areas().images.mark_error(
       loading, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
-  EXPECT_EQ(rows_of(window->areas().control_road.diagnostics_report()).rows.size(), 2U);
-  EXPECT_EQ(window->areas().control_desk.diagnostics_builds(), builds + 2);
+  EXPECT_EQ(rows_of(window->areas().request_dispatcher.diagnostics_report()).rows.size(), 2U);
+  EXPECT_EQ(window->areas().control_connection.diagnostics_builds(), builds + 2);
 }
 
 TEST(Diagnostics, ThreeHundredProblemsGiveTheFirst256RowsMarkedTruncated) {
@@ -84,7 +84,7 @@ TEST(Diagnostics, ThreeHundredProblemsGiveTheFirst256RowsMarkedTruncated) {
   }
   document.add_scene(std::move(scene));
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
-  const Reply reply = window->areas().control_road.diagnostics_report();
+  const Reply reply = window->areas().request_dispatcher.diagnostics_report();
   const Reply::Diagnostics& report = rows_of(reply);
   EXPECT_EQ(report.rows.size(), 256U);
   EXPECT_TRUE(report.truncated);
@@ -104,7 +104,7 @@ TEST(Diagnostics, AnImportsNotesComeBeforeTheRowsInDocumentOrder) {
   ASSERT_TRUE(scene.insert(scene.root(), std::move(second), kEnd).has_value());
   document.add_scene(std::move(scene));
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
-  const Reply reply = window->areas().control_road.diagnostics_report();
+  const Reply reply = window->areas().request_dispatcher.diagnostics_report();
   const auto* notes = std::get_if<Reply::ZqvReport>(&reply.value);
   ASSERT_NE(notes, nullptr);
   EXPECT_EQ(notes->report, (std::vector<protocol::Diagnostic>{{"a", "one"}, {"b", "two"}, {"c", "three"}}));

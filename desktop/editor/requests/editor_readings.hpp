@@ -4,7 +4,7 @@
 // the view: the point editing session, the selection's entries, the tool,
 // the pointer, the frame times, the journal's warning, the orbit camera and
 // the image store. The window answers it from the canvas tools, the
-// selection, the canvas frame, the toast, the image desk and its own state
+// selection, the canvas frame, the toast, `ImageStore` and its own state
 // (window_control_wiring.hpp).
 
 #include <optional>

@@ -8,7 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "domain/scene/geometry_setters.hpp"
-#include "editor/requests/control_road.hpp"
+#include "editor/requests/request_dispatcher.hpp"
 #include "editor/requests/screen_requests.hpp"
 #include "editor/requests/worker_requests.hpp"
 #include "editor/control/internal/request_kinds.hpp"
@@ -44,7 +44,7 @@ bool passes_welcome_gate(const Request& request) {
          is_read<R::Screenshot>(request);
 }
 
-void ControlRoad::handle_control_event(ControlEvent event) {
+void RequestDispatcher::handle_control_event(ControlEvent event) {
   // The reply to a project's opening can reach its client before the window
   // has grown into the editor: what the client asks next waits for that
   // rather than meeting the closed gate, so a document answered as open is
@@ -61,7 +61,7 @@ void ControlRoad::handle_control_event(ControlEvent event) {
   take_control_event(std::move(event));
 }
 
-void ControlRoad::run_requests_held_for_fit() {
+void RequestDispatcher::run_requests_held_for_fit() {
   while (!parts_.screens.window_growing() && !held_for_fit_.empty()) {
     ControlEvent event = std::move(held_for_fit_.front());
     held_for_fit_.pop_front();
@@ -69,7 +69,7 @@ void ControlRoad::run_requests_held_for_fit() {
   }
 }
 
-void ControlRoad::take_control_event(ControlEvent event) {
+void RequestDispatcher::take_control_event(ControlEvent event) {
   const Request& request = event.envelope.request;
 
   if (!control_gate_open() && !passes_welcome_gate(request)) {
@@ -137,7 +137,7 @@ void ControlRoad::take_control_event(ControlEvent event) {
 
 // ------------------------------------------------------ the client left
 
-void ControlRoad::handle_controller_left() {
+void RequestDispatcher::handle_controller_left() {
   spdlog::info("control client left");
   // Only the gesture the client began goes with it: a person's typing run
   // or drag open at that moment is the person's work.

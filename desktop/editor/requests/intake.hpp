@@ -1,8 +1,8 @@
 #pragma once
 // The window's front door for control requests: the welcome gate (the
-// intake's refusal texts, the envelope's and its rules are the control
-// desk's, the rule for unsaved changes the document road's). The intake itself is
-// `ControlRoad::handle_control_event` (intake.cpp): the wait while the
+// intake's refusal texts, the envelope's and its rules are
+// `ControlConnection`'s, the rule for unsaved changes `DocumentEdits`'). The intake itself is
+// `RequestDispatcher::handle_control_event` (intake.cpp): the wait while the
 // window grows out of the welcome screen, the welcome gate, the recovery
 // question, the open-gesture rule, then the road by kind.
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/control/control_desk.hpp"
+#include "editor/control/control_connection.hpp"
 #include "protocol/codec/request.hpp"
 #include "protocol/control/envelope.hpp"
 

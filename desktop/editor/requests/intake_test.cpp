@@ -10,7 +10,7 @@
 
 #include "base/uuid/uuid_generator.hpp"
 #include "editor/editor_areas.hpp"
-#include "editor/requests/testing/control_road_fixture.hpp"
+#include "editor/requests/testing/request_dispatcher_fixture.hpp"
 #include "editor/testing/window_testing.hpp"
 
 namespace florn::renderer::window {
@@ -47,7 +47,7 @@ std::string answer_of(Posted& posted) {
   return refused ? refused->message : "";
 }
 
-std::string handle(ControlRoad& road, Posted posted) {
+std::string handle(RequestDispatcher& road, Posted posted) {
   road.handle_control_event(std::move(posted.event));
   std::string answer = answer_of(posted);
   if (answer != "<none>") {
@@ -57,7 +57,7 @@ std::string handle(ControlRoad& road, Posted posted) {
 }
 
 std::string handle(EditorWindow& window, Posted posted) {
-  return handle(window.areas().control_road, std::move(posted));
+  return handle(window.areas().request_dispatcher, std::move(posted));
 }
 
 const Request kLibraries{ReadRequest{ReadRequest::Libraries{}}};
@@ -70,7 +70,7 @@ const Request kPngImport{Request::PngImport{}};
 std::unique_ptr<EditorWindow> make_window() { return EditorWindow::create(WindowConfig{}, domain::Document::untitled()); }
 
 TEST(ControlIntake, WelcomeGateLetsOnlyTheWelcomeRequestsThrough) {
-  ControlRoadFixture f;
+  RequestDispatcherFixture f;
   f.screens.welcome_up = true;
   struct Case {
     const char* what;
@@ -96,7 +96,7 @@ TEST(ControlIntake, WelcomeGateLetsOnlyTheWelcomeRequestsThrough) {
 }
 
 TEST(ControlIntake, RecoveryQuestionHoldsBackProjectRequestsOnly) {
-  ControlRoadFixture f;
+  RequestDispatcherFixture f;
   f.screens.welcome_up = true;
   f.workers.recovery_pending = true;
   EXPECT_EQ(handle(f.road, post(kOpen)), kRecoveryChoiceInProgress);
@@ -106,7 +106,7 @@ TEST(ControlIntake, RecoveryQuestionHoldsBackProjectRequestsOnly) {
 }
 
 TEST(ControlIntake, OpenGestureRefusesSaveButServesQueries) {
-  ControlRoadFixture f;
+  RequestDispatcherFixture f;
   ASSERT_TRUE(f.document.begin_gesture().has_value());
   EXPECT_EQ(handle(f.road, post(kSave, f.session().project_version())), kGestureAlreadyOpen);
   EXPECT_EQ(handle(f.road, post(kPngImport, f.session().project_version())), kGestureAlreadyOpen);
@@ -168,7 +168,7 @@ TEST(ControlIntake, EachWorkerKindIsHandedToItsRoadUnclaimed) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ControlRoadFixture f;
+    RequestDispatcherFixture f;
     f.workers.new_on_worker = true;
     Posted posted = post(c.request, c.versioned ? std::optional(f.session().project_version()) : std::nullopt);
     f.road.handle_control_event(std::move(posted.event));
@@ -177,14 +177,14 @@ TEST(ControlIntake, EachWorkerKindIsHandedToItsRoadUnclaimed) {
     EXPECT_EQ(answer_of(posted), "<none>");
   }
 
-  ControlRoadFixture later;
+  RequestDispatcherFixture later;
   later.workers.new_on_worker = true;
   Posted on_worker = post(fresh, later.session().project_version());
   later.road.handle_control_event(std::move(on_worker.event));
   EXPECT_EQ(later.workers.started, std::vector<std::string>{"new"});
   EXPECT_EQ(on_worker.claim->state(), ClaimState::Posted);
 
-  ControlRoadFixture at_once;
+  RequestDispatcherFixture at_once;
   EXPECT_EQ(handle(at_once.road, post(fresh, at_once.session().project_version())), "");
   EXPECT_TRUE(at_once.workers.started.empty());
   EXPECT_EQ(at_once.workers.welcome_replies, std::vector<protocol::Reply>{protocol::Reply{protocol::Reply::Ok{}}});
@@ -192,7 +192,7 @@ TEST(ControlIntake, EachWorkerKindIsHandedToItsRoadUnclaimed) {
 }
 
 TEST(ControlIntake, WithdrawnRequestsAreNeitherRunNorAnswered) {
-  ControlRoadFixture f;
+  RequestDispatcherFixture f;
   f.screens.welcome_up = true;
   for (const Request& request : {kLibraries, kCapabilities, kSave}) {
     Posted posted = post(request, f.session().project_version());
@@ -204,7 +204,7 @@ TEST(ControlIntake, WithdrawnRequestsAreNeitherRunNorAnswered) {
 }
 
 TEST(ControlIntake, ReplyCarriesTheProjectVersion) {
-  ControlRoadFixture f;
+  RequestDispatcherFixture f;
   Posted posted = post(kLibraries);
   f.road.handle_control_event(std::move(posted.event));
   auto outcome = posted.reply.try_recv();
@@ -214,7 +214,7 @@ TEST(ControlIntake, ReplyCarriesTheProjectVersion) {
 }
 
 TEST(ControlIntake, RequestsWaitWhileTheWindowGrowsAndThenRunInTheOrderTheyCame) {
-  ControlRoadFixture f;
+  RequestDispatcherFixture f;
   auto& road = f.road;
   const auto version = f.session().project_version();
   const Request begin{protocol::Command{protocol::Command::BeginGesture{}}};

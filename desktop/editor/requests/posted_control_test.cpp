@@ -1,5 +1,5 @@
-// Posted control requests and a control client leaving, on the control
-// road without a window (the window hands it each posted ControlEvent and
+// Posted control requests and a control client leaving, on
+// `RequestDispatcher` without a window (the window hands it each posted ControlEvent and
 // ControllerLeft): a withdrawn request is dropped unrun, a posted one
 // claimed, run and answered; a leaving client's gesture and recorded drag
 // are rewound, a person's gesture stays.
@@ -14,7 +14,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/requests/testing/control_road_fixture.hpp"
+#include "editor/requests/testing/request_dispatcher_fixture.hpp"
 #include "editor/testing/scene_documents.hpp"
 #include "editor/testing/session_testing.hpp"
 #include "renderer/testing/log_capture.hpp"
@@ -28,7 +28,7 @@ namespace protocol = florn::protocol;
 using florn::base::RecvError;
 
 TEST(PostedControl, AWithdrawnRequestIsDroppedUnrun) {
-  window::ControlRoadFixture f(window::one_scene_document());
+  window::RequestDispatcherFixture f(window::one_scene_document());
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Withdrawn));
@@ -41,7 +41,7 @@ TEST(PostedControl, AWithdrawnRequestIsDroppedUnrun) {
 }
 
 TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
-  window::ControlRoadFixture f(window::one_scene_document());
+  window::RequestDispatcherFixture f(window::one_scene_document());
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   // A gesture changes the document: it comes under the current version.
@@ -56,12 +56,12 @@ TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
 }
 
 // The rewind puts the transforms back on the session and hands the change
-// to the document road's fan-out (which journals it: `DocumentChanges`'
+// to `DocumentEdits`' fan-out (which journals it: `DocumentChanges`'
 // own tests); the window hands the posted ControllerLeft to
 // `handle_controller_left`.
 TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLoggedAndSkipped) {
   florn::renderer::testing::LogCapture log;
-  window::ControlRoadFixture f(window::one_scene_document());
+  window::RequestDispatcherFixture f(window::one_scene_document());
   domain::Document& document = window::staged_document(f.session());
   const auto scene_id = document.scenes()[0].id();
   const auto root = document.scenes()[0].root();
@@ -95,7 +95,7 @@ TEST(PostedControllerLeft, WithoutARecordedDragOnlyTheClientsOwnGestureIsAbandon
   for (const bool clients : {true, false}) {
     SCOPED_TRACE(clients ? "the client's gesture" : "a person's gesture");
     florn::renderer::testing::LogCapture log;
-    window::ControlRoadFixture f(window::one_scene_document());
+    window::RequestDispatcherFixture f(window::one_scene_document());
     const auto scene = *f.session().open_scene();
     if (clients) {
       const protocol::Reply begun = f.road.run_command(protocol::Command{protocol::Command::BeginGesture{}});

@@ -1,5 +1,5 @@
 #pragma once
-// `RequestEdits`: the edits a request makes besides the document road's own
+// `RequestEdits`: the edits a request makes besides `DocumentEdits`' own
 // (the gestures and "new"): protocol edits, the layer rows', the
 // inspector's, the components' and the style library's commands, the
 // commands the command runner carries out, ending the canvas text entry,

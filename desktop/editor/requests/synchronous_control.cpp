@@ -1,4 +1,4 @@
-// `ControlRoad::control`: one request run against the editor on the main
+// `RequestDispatcher::control`: one request run against the editor on the main
 // thread, one reply. The shortcuts (agent activity, the omnibar's send
 // button and Enter) and three general rules (end the canvas text entry,
 // the gesture and playback refusals) come first; then each kind goes to the
@@ -10,7 +10,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/requests/control_road.hpp"
+#include "editor/requests/request_dispatcher.hpp"
 
 #include "base/text/unicode.hpp"
 #include "editor/requests/agent_requests.hpp"
@@ -24,7 +24,7 @@
 #include "editor/input/command_runner.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/styles/style_library.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 #include "shell/shell.hpp"
@@ -108,7 +108,7 @@ bool names_enter(std::string_view key) { return protocol::equals_folded(key, "en
 
 }  // namespace
 
-Reply ControlRoad::control(const Request& request) {
+Reply RequestDispatcher::control(const Request& request) {
   const auto* command = std::get_if<Command>(&request.value);
   // A gesture the client began and something else ended is no longer its.
   if (!context_.session.gesture()) client_gesture_ = false;
@@ -223,7 +223,7 @@ Reply ControlRoad::control(const Request& request) {
   std::unreachable();
 }
 
-Reply ControlRoad::run_command(const Command& command) {
+Reply RequestDispatcher::run_command(const Command& command) {
   if (is_command<Command::BeginGesture>(command)) {
     std::expected<void, MutationError> begun = parts_.document.begin_gesture();
     if (begun) client_gesture_ = true;

@@ -4,8 +4,8 @@
 // exports and screenshots), and what the intake asks before it hands one
 // over: whether a recovery choice is pending, whether new projects are
 // made with the import ports, whether there is a surface to capture. The
-// window answers it from the persistence desk, the image imports, the
-// export desk and the pending jobs (window_control_wiring.hpp).
+// window answers it from `ProjectStorage`, the image imports,
+// `Exports` and the pending jobs (window_control_wiring.hpp).
 
 #include <optional>
 

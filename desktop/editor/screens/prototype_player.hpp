@@ -34,8 +34,8 @@ class ScrollOffsets;
 
 namespace florn::renderer::window {
 
-class BandRoad;
-class KeyRoad;
+class PanelRequests;
+class KeyboardFocus;
 class PendingJobs;
 
 // What playback asks of the window it plays in.
@@ -61,12 +61,12 @@ class PlaybackHost {
 
 class PrototypePlayer {
  public:
-  // The band desk's inspector key: its prototype mode names what the
+  // `PanelController`'s inspector key: its prototype mode names what the
   // switch acts on; `keys` gives the keyboard back to the canvas when
   // playback starts.
-  PrototypePlayer(Playback& playback, const EditorContext& context, const PendingJobs& work, const BandRoad& band_desk,
-                  KeyRoad& keys, PlaybackHost& host)
-      : playback_(playback), context_(context), work_(work), band_desk_(band_desk), keys_(keys), host_(host) {}
+  PrototypePlayer(Playback& playback, const EditorContext& context, const PendingJobs& work, const PanelRequests& panel_controller,
+                  KeyboardFocus& keys, PlaybackHost& host)
+      : playback_(playback), context_(context), work_(work), panel_controller_(panel_controller), keys_(keys), host_(host) {}
   PrototypePlayer(const PrototypePlayer&) = delete;
   PrototypePlayer& operator=(const PrototypePlayer&) = delete;
 
@@ -142,8 +142,8 @@ class PrototypePlayer {
   Playback& playback_;
   EditorContext context_;
   const PendingJobs& work_;
-  const BandRoad& band_desk_;
-  KeyRoad& keys_;
+  const PanelRequests& panel_controller_;
+  KeyboardFocus& keys_;
   PlaybackHost& host_;
 };
 

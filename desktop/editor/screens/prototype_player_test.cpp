@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "editor/documents/document_session.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "editor/context/window_config.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "protocol/control/outbox.hpp"
@@ -48,7 +48,7 @@ std::string refusal(const Reply& reply) {
 
 // The window as playback sees it: its size, the panel, a drag under way,
 // the authoring view it hands over and what it was given back.
-struct Host final : PlaybackHost, BandRoadStub, KeyRoad {
+struct Host final : PlaybackHost, PanelRequestsStub, KeyboardFocus {
   shell::PhysicalSize size{375, 812};
   bool left_panel = true;
   bool dragging = false;

@@ -52,7 +52,7 @@ class Screens {
 
   // ------------------------------------------------------ the screen up
   // The settings screen while open, else the welcome screen while shown,
-  // else none. (The onboarding screen is the agent desk's.)
+  // else none. (The onboarding screen is `AgentState`'s.)
   [[nodiscard]] BandScreen* up();
   [[nodiscard]] const BandScreen* up() const;
   [[nodiscard]] const ScreenKind& kind() const { return kind_; }

@@ -4,10 +4,10 @@
 
 #include "editor/settings/screen_upkeep.hpp"
 
-#include "editor/agent/agent_desk.hpp"
-#include "editor/agent/text_entry_desk.hpp"
+#include "editor/agent/agent_state.hpp"
+#include "editor/agent/canvas_text_entry.hpp"
 #include "editor/context/window_config.hpp"
-#include "editor/events/band_road.hpp"
+#include "editor/events/panel_requests.hpp"
 #include "editor/panels/layer_rows.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/screens/screens.hpp"
@@ -47,7 +47,7 @@ void ScreenUpkeep::rebuild_overlay_bands() {
 
 void ScreenUpkeep::settings_takes_keyboard() {
   parts_.text_entry.end();
-  parts_.agent_desk.set_omnibar_focus(false);
+  parts_.agent_state.set_omnibar_focus(false);
   state_.caret_blink_epoch.reset();
   parts_.bands.close_floating();
 }

@@ -2,15 +2,15 @@
 // `ScreenUpkeep`: the full-window screens rebuilt and laid out from the
 // window's state, the editor giving up the keyboard to the settings screen,
 // and the Outbox emptied with the omnibar context announced again. The
-// areas that change or end a screen are handed it as their `UpkeepRoad`
-// (settings/upkeep_road.hpp).
+// areas that change or end a screen are handed it as their `UpkeepActions`
+// (settings/upkeep_actions.hpp).
 
 #include <chrono>
 #include <memory>
 #include <optional>
 
 #include "editor/context/editor_context.hpp"
-#include "editor/settings/upkeep_road.hpp"
+#include "editor/settings/upkeep_actions.hpp"
 #include "shell/shell.hpp"
 #include "ui/palette.hpp"
 
@@ -20,20 +20,20 @@ class Gpu;
 
 namespace florn::renderer::window {
 
-class AgentDesk;
-class BandRoad;
+class AgentState;
+class PanelRequests;
 class LayerRows;
 class Screens;
 class SettingsScreen;
-class TextEntryDesk;
+class CanvasTextEntry;
 
 // The areas the upkeep rebuilds or takes the keyboard from.
-struct UpkeepParts {
+struct UpkeepTargets {
   Screens& screens;
   const SettingsScreen& settings;
-  TextEntryDesk& text_entry;
-  AgentDesk& agent_desk;
-  BandRoad& bands;
+  CanvasTextEntry& text_entry;
+  AgentState& agent_state;
+  PanelRequests& bands;
   LayerRows& layer_rows;
 };
 
@@ -46,9 +46,9 @@ struct UpkeepWindowState {
   std::optional<Instant>& caret_blink_epoch;
 };
 
-class ScreenUpkeep final : public UpkeepRoad {
+class ScreenUpkeep final : public UpkeepActions {
  public:
-  ScreenUpkeep(EditorContext& context, UpkeepParts parts, UpkeepWindowState state)
+  ScreenUpkeep(EditorContext& context, UpkeepTargets parts, UpkeepWindowState state)
       : context_(context), parts_(parts), state_(state) {}
   ScreenUpkeep(const ScreenUpkeep&) = delete;
   ScreenUpkeep& operator=(const ScreenUpkeep&) = delete;
@@ -59,7 +59,7 @@ class ScreenUpkeep final : public UpkeepRoad {
 
  private:
   EditorContext& context_;
-  UpkeepParts parts_;
+  UpkeepTargets parts_;
   UpkeepWindowState state_;
 };
 

@@ -9,13 +9,13 @@
 
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/screens.hpp"
-#include "editor/settings/upkeep_road.hpp"
+#include "editor/settings/upkeep_actions.hpp"
 #include "editor/workers/preferences_queue.hpp"
 
 namespace florn::renderer::window {
 
 SettingsScreen::SettingsScreen(EditorContext& context, PreferencesQueue& preferences, Screens& screens,
-                               SettingsHost& host, UpkeepRoad& upkeep, const std::optional<shell::Theme>& system,
+                               SettingsHost& host, UpkeepActions& upkeep, const std::optional<shell::Theme>& system,
                                const bool& onboarding)
     : context_(context),
       preferences_(preferences),

@@ -24,7 +24,7 @@ namespace florn::renderer::window {
 
 class Screens;
 class PreferencesQueue;
-class UpkeepRoad;
+class UpkeepActions;
 
 // What the settings screen asks of the editor; the window implements it.
 class SettingsHost {
@@ -42,7 +42,7 @@ class SettingsScreen {
   // `system` (the window system's appearance) and `onboarding` (whether the
   // onboarding screen is up) are the window's, read when used.
   SettingsScreen(EditorContext& context, PreferencesQueue& preferences, Screens& screens, SettingsHost& host,
-                 UpkeepRoad& upkeep, const std::optional<shell::Theme>& system, const bool& onboarding);
+                 UpkeepActions& upkeep, const std::optional<shell::Theme>& system, const bool& onboarding);
 
   // Opens the screen over the editor; nothing while another full-window
   // screen is up or a gesture is under way.
@@ -71,7 +71,7 @@ class SettingsScreen {
   PreferencesQueue& preferences_;
   Screens& screens_;
   SettingsHost& host_;
-  UpkeepRoad& upkeep_;
+  UpkeepActions& upkeep_;
   const std::optional<shell::Theme>& system_;
   const bool& onboarding_;
   application::preferences::ThemeChoice theme_ = application::preferences::ThemeChoice::System;

@@ -22,7 +22,7 @@ namespace FLORN_UNIT {
 
 // Records the calls to the host and to the screens' upkeep in order; no
 // preferences thread takes the theme.
-struct RecordingHost final : SettingsHost, UpkeepRoad, PreferencesQueue {
+struct RecordingHost final : SettingsHost, UpkeepActions, PreferencesQueue {
   std::vector<std::string> calls;
   void settings_takes_keyboard() override { calls.emplace_back("keyboard"); }
   void rebuild_overlay_bands() override { calls.emplace_back("rebuild"); }

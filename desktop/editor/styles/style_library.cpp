@@ -17,11 +17,11 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/payload_members.hpp"
 #include "domain/scene/style_kind.hpp"
-#include "editor/events/band_road.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/events/panel_requests.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "protocol/control/outbox.hpp"
 #include "protocol/lookups/editor_lookups.hpp"
 
@@ -150,7 +150,7 @@ std::optional<StyleKeyed> style_keyed(const Command& command) {
 StyleSource style_source_of(const StyleRoads& roads) {
   const DocumentSession& session = roads.context.session;
   return StyleSource{&session.document(), session.open_scene(), session.selection(),
-                     roads.band_desk.context_fingerprint()};
+                     roads.panel_controller.context_fingerprint()};
 }
 
 // An applied edit's reply: none counts as taken.
@@ -260,7 +260,7 @@ bool is_style_command(const Command& command) {
   return std::holds_alternative<Command::StyleLibrary>(command.value) || style_keyed(command).has_value();
 }
 
-Reply apply_command_batch(DocumentRoad& document, std::vector<cmd::Command> commands) {
+Reply apply_command_batch(DocumentEdits& document, std::vector<cmd::Command> commands) {
   if (commands.empty()) return Reply{Reply::Ok{}};
   auto applied = document.apply_command(cmd::Command(cmd::Batch(std::move(commands))));
   if (!applied) return Reply::refused(applied.error().message());
@@ -336,7 +336,7 @@ Reply run_style_command(StyleRoads roads, const Command& command) {
   if (!key) return Reply::refused(kNotStyleAction);
   Reply outcome = Reply{Reply::Ok{}};
   const domain::Style* row = nullptr;
-  if (key->view != roads.band_desk.context_fingerprint()) {
+  if (key->view != roads.panel_controller.context_fingerprint()) {
     outcome = Reply::refused(kStyleStale);
   } else if (roads.context.session.gesture()) {
     outcome = Reply::refused(kStyleGestureOpen);

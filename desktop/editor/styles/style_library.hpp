@@ -20,9 +20,9 @@
 
 namespace florn::renderer::window {
 
-class BandRoad;
-class DocumentRoad;
-class EditRoad;
+class PanelRequests;
+class DocumentEdits;
+class ProtocolEdits;
 struct EditorContext;
 
 // What the views are made from: the document, the open scene and the
@@ -53,13 +53,13 @@ struct StyleSource {
 [[nodiscard]] protocol::Event::ThemeLibrary theme_list_view(const domain::Document& document, std::uint64_t fingerprint);
 
 // What the library commands read and go through: the session and the
-// Outbox, the panels' context fingerprint, the edit road and the
+// Outbox, the panels' context fingerprint, `ProtocolEdits` and the
 // document's road.
 struct StyleRoads {
   const EditorContext& context;
-  const BandRoad& band_desk;
-  EditRoad& edits;
-  DocumentRoad& document;
+  const PanelRequests& panel_controller;
+  ProtocolEdits& edits;
+  DocumentEdits& document;
 };
 
 // Whether the command is one of the style library's.
@@ -70,6 +70,6 @@ struct StyleRoads {
 // posted afterwards; the reply is the refusal or the fresh view.
 [[nodiscard]] protocol::Reply run_style_command(StyleRoads roads, const protocol::Command& command);
 // The commands as one batch step; "ok" for none, else the refusal's text.
-[[nodiscard]] protocol::Reply apply_command_batch(DocumentRoad& document, std::vector<domain::command::Command> commands);
+[[nodiscard]] protocol::Reply apply_command_batch(DocumentEdits& document, std::vector<domain::command::Command> commands);
 
 }  // namespace florn::renderer::window

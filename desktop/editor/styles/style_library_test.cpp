@@ -41,11 +41,11 @@ struct Library {
   }
 
   Reply run(const Command& command) {
-    return run_style_command(StyleRoads{window->context(), window->areas().band_desk,
+    return run_style_command(StyleRoads{window->context(), window->areas().panel_controller,
                                         window->areas().edit_verbs, window->areas().document_changes},
                              command);
   }
-  std::uint64_t view() const { return window->areas().band_desk.context_fingerprint(); }
+  std::uint64_t view() const { return window->areas().panel_controller.context_fingerprint(); }
   // The row of the style named `name`, in the table's order.
   std::uint64_t row_of(const std::string& name) const {
     std::uint64_t row = 0;
@@ -77,7 +77,7 @@ std::string refusal(const Reply& reply) {
 
 TEST(StyleLibrary, AColourStyleOnAFrameAndATextSetsFillAndTextColourInOneUndoStep) {
   Library l;
-  l.window->areas().selection_desk.set_selection({l.frame, l.text});
+  l.window->areas().selection_operations.set_selection({l.frame, l.text});
   const domain::StyleId brand = l.id_of("Brand");
   const Reply applied = l.run(Command::StyleApply{l.view(), l.row_of("Brand")});
   ASSERT_EQ(refusal(applied), "<served>");
@@ -103,9 +103,9 @@ TEST(StyleLibrary, AColourStyleOnAFrameAndATextSetsFillAndTextColourInOneUndoSte
 
 TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
   Library l;
-  l.window->areas().selection_desk.set_selection({l.frame});
+  l.window->areas().selection_operations.set_selection({l.frame});
   const std::uint64_t earlier = l.view();
-  l.window->areas().selection_desk.set_selection({l.image});
+  l.window->areas().selection_operations.set_selection({l.image});
   struct Case {
     const char* name;
     Command command;
@@ -125,7 +125,7 @@ TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    l.window->areas().selection_desk.set_selection(c.selection);
+    l.window->areas().selection_operations.set_selection(c.selection);
     Command command = c.command;
     // Stamp the current view unless the case is about a stale one.
     std::visit(
@@ -143,7 +143,7 @@ TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
 
 TEST(StyleLibrary, AnOpenGestureRefusesEveryCommandButTheRefresh) {
   Library l;
-  l.window->areas().selection_desk.set_selection({l.frame});
+  l.window->areas().selection_operations.set_selection({l.frame});
   ASSERT_TRUE(l.window->areas().document_changes.begin_gesture().has_value());
   EXPECT_EQ(refusal(l.run(Command::StyleRename{l.view(), 0, "New"})),
             "finish the continuous correction before editing the style library");
@@ -153,7 +153,7 @@ TEST(StyleLibrary, AnOpenGestureRefusesEveryCommandButTheRefresh) {
 
 TEST(StyleLibrary, CaptureMakesALinkedStyleAndTheViewListsWhatFits) {
   Library l;
-  l.window->areas().selection_desk.set_selection({l.frame});
+  l.window->areas().selection_operations.set_selection({l.frame});
   const protocol::StyleLibraryView before =
       style_library_view(StyleSource{&l.window->context().session.document(), l.window->context().session.open_scene(),
                                      l.window->context().session.selection(), l.view()});

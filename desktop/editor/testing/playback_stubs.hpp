@@ -6,10 +6,10 @@
 
 #include "domain/scene/ids.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/screens/prototype_player.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "editor/workers/pending_jobs.hpp"
 
 namespace florn::renderer::window {
@@ -17,7 +17,7 @@ namespace florn::renderer::window {
 // The window as playback sees it: 1200 × 800 pixels with the left panel
 // shown and no drag under way; the authoring view it leaves is empty and
 // the one handed back is dropped; the keys go nowhere.
-struct PlaybackWindowStub final : PlaybackHost, BandRoadStub, KeyRoad {
+struct PlaybackWindowStub final : PlaybackHost, PanelRequestsStub, KeyboardFocus {
   [[nodiscard]] shell::PhysicalSize window_size() const override { return {1200, 800}; }
   [[nodiscard]] bool left_panel_shown() const override { return true; }
   [[nodiscard]] bool authoring_gesture() const override { return false; }

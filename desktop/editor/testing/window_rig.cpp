@@ -25,14 +25,14 @@ void WindowRig::install_gpu(Gpu gpu) { window_->install_gpu(std::make_unique<Gpu
 Gpu& WindowRig::gpu() { return *window_->gpu(); }
 camera::Camera2d& WindowRig::camera() { return window_->context().view.camera; }
 
-BandDesk& WindowRig::band_desk() { return window_->areas().band_desk; }
+PanelController& WindowRig::panel_controller() { return window_->areas().panel_controller; }
 CanvasFrame& WindowRig::canvas_frame() { return window_->areas().canvas_frame; }
-ControlRoad& WindowRig::control_road() { return window_->areas().control_road; }
+RequestDispatcher& WindowRig::request_dispatcher() { return window_->areas().request_dispatcher; }
 DocumentChanges& WindowRig::document_changes() { return window_->areas().document_changes; }
-ImageDesk& WindowRig::images() { return window_->areas().images; }
+ImageStore& WindowRig::images() { return window_->areas().images; }
 Screens& WindowRig::screens() { return window_->areas().screens; }
-SelectionDesk& WindowRig::selection_desk() { return window_->areas().selection_desk; }
+SelectionOperations& WindowRig::selection_operations() { return window_->areas().selection_operations; }
 CanvasTools& WindowRig::tools() { return window_->areas().tools; }
-WorkHub& WindowRig::work() { return window_->areas().work; }
+BackgroundWork& WindowRig::work() { return window_->areas().work; }
 
 }  // namespace florn::renderer::window

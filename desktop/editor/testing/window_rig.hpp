@@ -1,7 +1,7 @@
 #pragma once
 // A whole editor window over one document, without a native window, for
-// the benchmarks that measure the window itself: its canvas frame, its
-// control road, its panels' upkeep, its captures. The window is built in
+// the benchmarks that measure the window itself: its canvas frame,
+// its `RequestDispatcher`, its panels' upkeep, its captures. The window is built in
 // window_rig.cpp, compiled once; this header names the window's parts only,
 // so a benchmark includes the headers of the parts it calls and not the
 // window's.
@@ -25,17 +25,17 @@ struct Camera2d;
 
 namespace florn::renderer::window {
 
-class BandDesk;
+class PanelController;
 class Bands;
 class CanvasFrame;
 class CanvasTools;
-class ControlRoad;
+class RequestDispatcher;
 class DocumentChanges;
 class EditorWindow;
-class ImageDesk;
+class ImageStore;
 class Screens;
-class SelectionDesk;
-class WorkHub;
+class SelectionOperations;
+class BackgroundWork;
 struct EditorContext;
 
 class WindowRig {
@@ -62,15 +62,15 @@ class WindowRig {
   [[nodiscard]] camera::Camera2d& camera();
 
   // ----------------------------------------------------------- its areas
-  [[nodiscard]] BandDesk& band_desk();
+  [[nodiscard]] PanelController& panel_controller();
   [[nodiscard]] CanvasFrame& canvas_frame();
-  [[nodiscard]] ControlRoad& control_road();
+  [[nodiscard]] RequestDispatcher& request_dispatcher();
   [[nodiscard]] DocumentChanges& document_changes();
-  [[nodiscard]] ImageDesk& images();
+  [[nodiscard]] ImageStore& images();
   [[nodiscard]] Screens& screens();
-  [[nodiscard]] SelectionDesk& selection_desk();
+  [[nodiscard]] SelectionOperations& selection_operations();
   [[nodiscard]] CanvasTools& tools();
-  [[nodiscard]] WorkHub& work();
+  [[nodiscard]] BackgroundWork& work();
 
  private:
   std::unique_ptr<EditorWindow> window_;

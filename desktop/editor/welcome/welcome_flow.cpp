@@ -18,12 +18,12 @@
 #include "editor/welcome/approved_root_paths.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/screens/screens.hpp"
-#include "editor/settings/upkeep_road.hpp"
+#include "editor/settings/upkeep_actions.hpp"
 #include "editor/documents/welcome_paths.hpp"
 #include "editor/screens/welcome_state.hpp"
 #include "editor/workers/welcome_worker.hpp"
-#include "editor/workers/work_hub.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/workers/background_work.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 
 namespace florn::renderer::window {
@@ -74,8 +74,8 @@ ui::WelcomeModel welcome_model(const WelcomeScreen& screen) {
 
 // ---------------------------------------------------- access and worker
 
-WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, DocumentRoad& document,
-                         WelcomeHost& host, UpkeepRoad& upkeep,
+WelcomeFlow::WelcomeFlow(EditorContext& context, BackgroundWork& work, Screens& screens, DocumentEdits& document,
+                         WelcomeHost& host, UpkeepActions& upkeep,
                          const std::shared_ptr<shell::Window>& window, const std::optional<EventProxy>& proxy,
                          const std::shared_ptr<const application::documents::DocumentStore>& documents,
                          const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,

@@ -26,7 +26,7 @@
 #include "editor/events/event_proxy.hpp"
 #include "editor/events/welcome_job.hpp"
 #include "editor/screens/recent_projects.hpp"
-#include "editor/welcome/welcome_road.hpp"
+#include "editor/welcome/welcome_outcomes.hpp"
 #include "shell/shell.hpp"
 #include "ui/intent.hpp"
 #include "ui/widgets/text_session.hpp"
@@ -37,11 +37,11 @@ class Palette;
 
 namespace florn::renderer::window {
 
-class DocumentRoad;
+class DocumentEdits;
 
 class Screens;
-class UpkeepRoad;
-class WorkHub;
+class UpkeepActions;
+class BackgroundWork;
 struct ImportPorts;
 
 // The welcome access and the receiving end of the welcome job queue, kept
@@ -68,12 +68,12 @@ class WelcomeHost {
   ~WelcomeHost() = default;
 };
 
-class WelcomeFlow final : public WelcomeRoad, public RecentProjects {
+class WelcomeFlow final : public WelcomeOutcomes, public RecentProjects {
  public:
   // `window`, `proxy`, `documents`, `recovery` and `imports` are the
   // window's, read when used.
-  WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, DocumentRoad& document, WelcomeHost& host,
-              UpkeepRoad& upkeep,
+  WelcomeFlow(EditorContext& context, BackgroundWork& work, Screens& screens, DocumentEdits& document, WelcomeHost& host,
+              UpkeepActions& upkeep,
               const std::shared_ptr<shell::Window>& window, const std::optional<EventProxy>& proxy,
               const std::shared_ptr<const application::documents::DocumentStore>& documents,
               const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
@@ -111,11 +111,11 @@ class WelcomeFlow final : public WelcomeRoad, public RecentProjects {
   std::expected<void, std::string> open_chooser(bool grant, std::vector<std::string> roots);
 
   EditorContext& context_;
-  WorkHub& work_;
+  BackgroundWork& work_;
   Screens& screens_;
-  DocumentRoad& document_;
+  DocumentEdits& document_;
   WelcomeHost& host_;
-  UpkeepRoad& upkeep_;
+  UpkeepActions& upkeep_;
   const std::shared_ptr<shell::Window>& window_;
   const std::optional<EventProxy>& proxy_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;

@@ -1,6 +1,6 @@
 #pragma once
 // `ImageJobs`: the image worker as the areas that hand it a job see it:
-// whether it runs, and a job queued without waiting. The work hub owns the
+// whether it runs, and a job queued without waiting. `BackgroundWork` owns the
 // worker.
 
 #include <expected>

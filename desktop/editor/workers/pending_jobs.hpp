@@ -1,5 +1,5 @@
 #pragma once
-// `PendingJobs`: the one pending record of each kind of job the work hub
+// `PendingJobs`: the one pending record of each kind of job `BackgroundWork`
 // holds (a save, open or import; a capture; an export; a recovery request;
 // an image import; an image store being made). The areas that refuse or
 // hold back while work is under way read them here, without the workers.

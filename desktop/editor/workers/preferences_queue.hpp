@@ -1,6 +1,6 @@
 #pragma once
 // `PreferencesQueue`: where a chosen theme goes to be stored: the
-// preferences thread's queue, which the work hub keeps.
+// preferences thread's queue, which `BackgroundWork` keeps.
 
 #include "application/preferences/preferences.hpp"
 

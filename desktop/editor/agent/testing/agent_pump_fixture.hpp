@@ -3,8 +3,8 @@
 // panels and omnibar field over a real document session holding one page
 // of frames. The agent's requests take a real control road (its roles the
 // request stubs, a rename answered by renaming through the session), the
-// pump's own gestures and commands run on the session through a document
-// road, and the host's clock runs unless a test pins it.
+// pump's own gestures and commands run on the session through
+// a `DocumentEdits`, and the host's clock runs unless a test pins it.
 
 #include <chrono>
 #include <cstdint>
@@ -20,17 +20,17 @@
 #include "base/json/writer.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_state.hpp"
 #include "editor/agent/agent_pump.hpp"
 #include "editor/agent/comment_threads.hpp"
 #include "editor/agent/testing/scripted_port.hpp"
-#include "editor/events/command_road.hpp"
+#include "editor/events/command_executor.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/panels/omnibar_field.hpp"
 #include "editor/panels/omnibar_host.hpp"
-#include "editor/requests/testing/control_road_fixture.hpp"
+#include "editor/requests/testing/request_dispatcher_fixture.hpp"
 #include "editor/screens/playback.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "editor/testing/session_testing.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "infrastructure/format/document_json.hpp"
@@ -68,7 +68,7 @@ struct OmnibarHostStub final : OmnibarHost, SkillMenuOpener {
 };
 
 // The keys the comments hand on and the canvas pan's key: dropped.
-struct CommentKeysStub final : KeyRoad, PanKey {
+struct CommentKeysStub final : KeyboardFocus, PanKey {
   void focus_omnibar() override {}
   void restore_keyboard_focus() override {}
   [[nodiscard]] protocol::Reply unbound_key(const shell::LogicalKey& /*key*/) override {
@@ -133,22 +133,22 @@ struct AgentPumpFixture {
 
   domain::SceneId page;
   std::vector<domain::NodeId> nodes;
-  ControlRoadFixture control;
-  SessionDocumentRoad document{control.session()};
+  RequestDispatcherFixture control;
+  SessionDocumentEdits document{control.session()};
   Bands bands;
   Playback playback;
   PendingJobs work;
   AgentPumpHostStub host;
   OmnibarHostStub omnibar_host;
   CommentKeysStub keys;
-  SelectionRoadStub selection;
+  SelectionChangesStub selection;
   protocol::Tool tool{protocol::Tool::Select};
   shell::PhysicalSize window_size{1, 1};
   bool left_panel_shown = false;
   bool gizmo_drag = false;
   std::optional<EventProxy> proxy;
   ui::Palette palette = ui::Palette::light();
-  AgentDesk desk{pump};
+  AgentState desk{pump};
   OmnibarInput omnibar{control.context(), desk, omnibar_host, omnibar_host};
   CommentThreads threads{control.context(), desk,     bands, selection, playback, control.desk, keys, pump, keys,
                          document,          CommentWindowState{tool, window_size, left_panel_shown}, palette};

@@ -1,7 +1,7 @@
 #pragma once
-// The text entry desk without a window: a real document session over a
+// `CanvasTextEntry` without a window: a real document session over a
 // page of two texts and a frame, and a host answering the desk's roles (the
-// gestures, the edit road's span replacements and the selection go straight
+// gestures, `ProtocolEdits`' span replacements and the selection go straight
 // to the session; the rest is recorded nowhere and answered as nothing).
 
 #include <chrono>
@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "domain/document/document.hpp"
-#include "editor/agent/text_entry_desk.hpp"
+#include "editor/agent/canvas_text_entry.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/documents/edit_road.hpp"
-#include "editor/events/command_road.hpp"
-#include "editor/panels/agent_desk_state.hpp"
+#include "editor/documents/protocol_edits.hpp"
+#include "editor/events/command_executor.hpp"
+#include "editor/panels/agent_shared_state.hpp"
 #include "editor/panels/layer_rows.hpp"
 #include "editor/panels/picker_sync.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
@@ -31,9 +31,9 @@ namespace florn::renderer::window {
 // The text "Type" at (100, 100), the text "More" at (100, 400) and a frame
 // (300, 300)–(400, 400) on a page, opened, at zoom 1 with the view centred
 // on (400, 300) of 800 × 600 (scene points are pixels) and the clock held at
-// `start`; the host takes gestures and the edit road's span replacements
+// `start`; the host takes gestures and `ProtocolEdits`' span replacements
 // straight to the session and the selection the desk sets into it.
-struct TextEntryFixture : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoadStub, PickerSync, DocumentRoadStub {
+struct TextEntryFixture : TextEntryHost, KeyboardFocus, ProtocolEdits, PanelRequestsStub, SelectionChangesStub, PickerSync, DocumentEditsStub {
   TextEntryFixture() : editor(page()) {
     editor.camera = camera::Camera2d{{400, 300}, {800, 600}, 1.0F};
     editor.session.put_open_scene(scene);
@@ -139,7 +139,7 @@ struct TextEntryFixture : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, Select
   LayerRows rows{editor.session, editor.outbox, *this};
   std::shared_ptr<shell::Window> no_window;
   bool gizmo_drag = false;
-  TextEntryDesk desk{editor.context, work,  playback, *this, *this, rows, composer, *this, *this, *this,
+  CanvasTextEntry desk{editor.context, work,  playback, *this, *this, rows, composer, *this, *this, *this,
                      TextEntryWindowState{gizmo_drag, no_window}, *this};
 };
 

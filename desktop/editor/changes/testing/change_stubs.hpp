@@ -1,5 +1,5 @@
 #pragma once
-// The document road's followers and host without a window: each records
+// `DocumentEdits`' followers and host without a window: each records
 // what the road asked of it, in the order it asked.
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 #include "editor/documents/testing/canvas_stubs.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/background_work.hpp"
 
 namespace florn::renderer::window {
 
@@ -31,7 +31,7 @@ struct DocumentChangesFixture {
   [[nodiscard]] const DocumentSession& session() const { return base.session; }
 
   ContextFixture base;
-  WorkHub work;
+  BackgroundWork work;
   Playback playback;
   bool gizmo_drag = false;
   NoCanvasDrags drags;

@@ -1,5 +1,5 @@
 #pragma once
-// Test helpers for the control road over loopback: `ControlClient`, a
+// Test helpers for `RequestDispatcher` over loopback: `ControlClient`, a
 // connection whose reads give up after 30 s (so a broken test fails rather
 // than hangs), and `next_control_request`, the next request a listener
 // posted to the window's loop.

@@ -4,7 +4,7 @@
 // history steps over it, prototype playback through a real player
 // (playback_stubs.hpp), and recording stubs of the roads the verbs are
 // handed: the document's road applies each command on the session and
-// records it, the selection road puts what it is asked into the session,
+// records it, `SelectionChanges` puts what it is asked into the session,
 // the hover (documents/testing/canvas_stubs.hpp) and the text being typed
 // are the test's own. A test hands the verbs an edit (`apply`) and reads
 // the session and the stubs' records.
@@ -21,7 +21,7 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/control/read_queries.hpp"
-#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_edits.hpp"
 #include "editor/documents/history_steps.hpp"
 #include "editor/documents/testing/canvas_stubs.hpp"
 #include "editor/documents/text_typing.hpp"
@@ -30,7 +30,7 @@
 #include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/playback_stubs.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
@@ -40,7 +40,7 @@ namespace florn::renderer::window {
 
 // The selection: what the verbs set is put into the session and recorded;
 // the nodes whose entered container was let go of are recorded.
-struct SessionSelection final : SelectionRoadStub {
+struct SessionSelection final : SelectionChangesStub {
   explicit SessionSelection(DocumentSession& session) : session(session) {}
 
   DocumentSession& session;
@@ -75,7 +75,7 @@ struct TypingLog final : TextTyping {
   }
 };
 
-// What the read queries ask of the control road: the gate open, nothing
+// What the read queries ask of `RequestDispatcher`: the gate open, nothing
 // else to say.
 struct OpenReadHost final : ReadHost {
   [[nodiscard]] protocol::Reply project_context() const override { return protocol::Reply{protocol::Reply::Ok{}}; }
@@ -104,14 +104,14 @@ struct EditVerbsRig {
   std::shared_ptr<const application::documents::DocumentStore> store;
   ReadQueries reads{read_host, base.session, base.camera, images, store,
                     [](std::string_view /*turn*/) { return std::optional<AgentTurnState>{}; }};
-  BandRoadStub band;
+  PanelRequestsStub band;
   LayerRows layer_rows{base.session, base.outbox, band};
   SessionSelection selection{base.session};
   HoverLog hover;
   std::optional<domain::NodeId> entered;
   bool gizmo_drag = false;
   NoCanvasDrags drags;
-  SessionDocumentRoad document{base.session};
+  SessionDocumentEdits document{base.session};
   HistorySteps history{base.session, drags, hover, gizmo_drag, document};
   TypingLog typing{base.session};
   EditVerbs verbs{base.context, work,      playback,

@@ -14,56 +14,56 @@
 #include <vector>
 
 #include "domain/document/document.hpp"
-#include "editor/documents/edit_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
 #include "editor/documents/history_steps.hpp"
 #include "editor/documents/testing/canvas_stubs.hpp"
 #include "editor/input/command_runner.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/input/testing/command_stubs.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 
 namespace florn::renderer::window {
 
-// The selection desk answering the runner's selection; the scene
+// `SelectionOperations` answering the runner's selection; the scene
 // navigation's way back is a flag the test sets, its uses counted.
-class CommandSelectionOverDesk final : public CommandSelection {
+class CommandSelectionOverOperations final : public CommandSelection {
  public:
-  explicit CommandSelectionOverDesk(SelectionDesk& desk) : desk_(desk) {}
+  explicit CommandSelectionOverOperations(SelectionOperations& desk) : selection_operations_(desk) {}
 
   bool scene_back_ready = false;
   int scene_backs = 0;
 
   [[nodiscard]] std::expected<void, std::string> select_by_ids(const std::vector<domain::NodeId>& ids,
                                                               bool add) override {
-    return desk_.select_by_ids(ids, add);
+    return selection_operations_.select_by_ids(ids, add);
   }
-  void set_selection(std::vector<domain::NodeId> nodes) override { desk_.set_selection(std::move(nodes)); }
-  void select_only(const domain::NodeId& node) override { desk_.select_only(node); }
-  void select_visible_ids(const std::vector<domain::NodeId>& ids) override { desk_.select_visible_ids(ids); }
+  void set_selection(std::vector<domain::NodeId> nodes) override { selection_operations_.set_selection(std::move(nodes)); }
+  void select_only(const domain::NodeId& node) override { selection_operations_.select_only(node); }
+  void select_visible_ids(const std::vector<domain::NodeId>& ids) override { selection_operations_.select_visible_ids(ids); }
   [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override {
-    return desk_.selection_entry(node);
+    return selection_operations_.selection_entry(node);
   }
-  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override { return desk_.selection_entries(); }
+  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override { return selection_operations_.selection_entries(); }
   protocol::Reply selection_action_reply(const SelectionAction& action) override {
-    return desk_.selection_action_reply(action);
+    return selection_operations_.selection_action_reply(action);
   }
-  [[nodiscard]] domain::NodeId creation_parent() const override { return desk_.creation_parent(); }
+  [[nodiscard]] domain::NodeId creation_parent() const override { return selection_operations_.creation_parent(); }
   [[nodiscard]] std::optional<std::vector<domain::NodeId>> node_children(const domain::NodeId& node) const override {
-    return desk_.node_children(node);
+    return selection_operations_.node_children(node);
   }
-  [[nodiscard]] std::vector<domain::NodeId> selection_parents() const override { return desk_.selection_parents(); }
+  [[nodiscard]] std::vector<domain::NodeId> selection_parents() const override { return selection_operations_.selection_parents(); }
   [[nodiscard]] std::vector<domain::NodeId> selection_children() const override {
-    return desk_.selection_children();
+    return selection_operations_.selection_children();
   }
-  [[nodiscard]] std::optional<domain::NodeId> entered_container() const override { return desk_.entered_container(); }
-  void leave_container() override { desk_.leave_container(); }
+  [[nodiscard]] std::optional<domain::NodeId> entered_container() const override { return selection_operations_.entered_container(); }
+  void leave_container() override { selection_operations_.leave_container(); }
   [[nodiscard]] bool scene_back_available() const override { return scene_back_ready; }
   void scene_back() override { ++scene_backs; }
 
  private:
-  SelectionDesk& desk_;
+  SelectionOperations& selection_operations_;
 };
 
 // The edits stand-in with undo, redo and the drag's hold answered by the
@@ -128,15 +128,15 @@ struct CommandRig {
   CommandToolsStub tools;
   CommandViewStub view;
   CommandRunnerHostStub host;
-  // The selection desk's edits: recorded, each answered with no reply.
-  EditRoadRecorder edit_road{std::nullopt};
-  DocumentRoadStub document_road;
-  SelectionDesk desk{parts.context, view.meshes, edit_road, document_road, [] { return false; }};
-  CommandSelectionOverDesk selection{desk};
+  // `SelectionOperations`' edits: recorded, each answered with no reply.
+  ProtocolEditsRecorder protocol_edits{std::nullopt};
+  DocumentEditsStub document_edits;
+  SelectionOperations desk{parts.context, view.meshes, protocol_edits, document_edits, [] { return false; }};
+  CommandSelectionOverOperations selection{desk};
   NoCanvasDrags drags;
   HoverLog hover;
   bool gizmo_drag = false;
-  HistorySteps history{parts.session, drags, hover, gizmo_drag, document_road};
+  HistorySteps history{parts.session, drags, hover, gizmo_drag, document_edits};
   CommandEditsOverHistory edits{history};
   CommandRunner runner{parts.context, screens, edits, selection, panels, keyboard, tools, view, host};
 };

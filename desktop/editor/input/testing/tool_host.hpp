@@ -18,16 +18,16 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/documents/edit_road.hpp"
-#include "editor/events/command_road.hpp"
-#include "editor/events/request_road.hpp"
+#include "editor/documents/protocol_edits.hpp"
+#include "editor/events/command_executor.hpp"
+#include "editor/events/control_requests.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/input/scene_navigation.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/panels/picker_sync.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/testing/road_stubs.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "editor/window_tool_wiring.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
@@ -59,14 +59,14 @@ inline ToolPage tool_page_with(std::vector<domain::Node> added) {
 
 // The window as the tools see it. At zoom 1 with the view centred on
 // (400, 300) of an 800 × 600 viewport, scene points and pixels coincide.
-class ToolHost : public RequestRoad,
-                   public CommandRoad,
+class ToolHost : public ControlRequests,
+                   public CommandExecutor,
                    public TextTyping,
-                   public EditRoad,
+                   public ProtocolEdits,
                    public ImagePlacing,
                    public PickerSync,
                    public ToolEdits,
-                   public DocumentRoadStub {
+                   public DocumentEditsStub {
  public:
   explicit ToolHost(std::vector<domain::Node> added = {}) : ToolHost(tool_page_with(std::move(added))) {}
   explicit ToolHost(ToolPage page)
@@ -76,7 +76,7 @@ class ToolHost : public RequestRoad,
   }
 
   [[nodiscard]] ToolContext tool_context() {
-    return ToolContext{editor.context, surroundings, *this, selection_desk, gizmo, *this, *this};
+    return ToolContext{editor.context, surroundings, *this, selection_operations, gizmo, *this, *this};
   }
   [[nodiscard]] DocumentSession& session() { return editor.session; }
   [[nodiscard]] const domain::Document& document() const { return editor.session.document(); }
@@ -217,8 +217,8 @@ class ToolHost : public RequestRoad,
   // so no orbit camera.
   import::ImportedMeshes meshes;
   // No transform drag is asked about.
-  SelectionDesk selection_desk{editor.context, meshes, *this, *this, [] { return false; }};
-  SceneNavigation navigation{editor.context, selection_desk, *this};
+  SelectionOperations selection_operations{editor.context, meshes, *this, *this, [] { return false; }};
+  SceneNavigation navigation{editor.context, selection_operations, *this};
   // The tool chosen, the pending save, the placement and the navigation
   // as the window answers them to the tools.
   WindowToolSurroundings surroundings{tool, work, *this, navigation};
@@ -233,7 +233,7 @@ class ToolHost : public RequestRoad,
     bool dragging = false;
   } gizmo_state;
   std::unique_ptr<Gpu> gpu;
-  GizmoDrag gizmo{editor.context, work, orbit, selection_desk, gizmo_state, meshes, gpu};
+  GizmoDrag gizmo{editor.context, work, orbit, selection_operations, gizmo_state, meshes, gpu};
 };
 
 }  // namespace florn::renderer::window

@@ -1,5 +1,5 @@
 #pragma once
-// The control road's five roles without a window: each stub answers what its
+// `RequestDispatcher`'s five roles without a window: each stub answers what its
 // test sets and records what the road asked of it.
 
 #include <cstdint>
