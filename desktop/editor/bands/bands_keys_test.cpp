@@ -44,18 +44,24 @@ using std::chrono::milliseconds;
 
 base::Vec2 mid_of(const ui::Rect& box) { return {box.x + box.width / 2, box.y + box.height / 2}; }
 
+// One 2D scene with the red 20 × 20 frames "A" at x = 0 and "B" at x = 30.
+domain::Document frames_a_and_b(domain::NodeId& a, domain::NodeId& b) {
+  scene_draw::testing::SceneFixture page;
+  for (int i = 0; i < 2; ++i) {
+    domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), 30.0F * i, 0);
+    node.name = i == 0 ? "A" : "B";
+    (i == 0 ? a : b) = page.add(std::move(node));
+  }
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(page.scene);
+  return document;
+}
+
 // One 2D scene with the frames "A" and "B"; "A" is selected.
 class PanelKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    scene_draw::testing::SceneFixture page;
-    for (int i = 0; i < 2; ++i) {
-      domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), 30.0F * i, 0);
-      node.name = i == 0 ? "A" : "B";
-      (i == 0 ? a : b) = page.add(std::move(node));
-    }
-    domain::Document document = domain::Document::untitled();
-    document.add_scene(page.scene);
+    domain::Document document = frames_a_and_b(a, b);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     size_window(*window, 1200, 800);
     window->areas().panel_controller.sync();
@@ -140,14 +146,7 @@ class PanelKeys : public ::testing::Test {
 class DeskKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    scene_draw::testing::SceneFixture page;
-    for (int i = 0; i < 2; ++i) {
-      domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), 30.0F * i, 0);
-      node.name = i == 0 ? "A" : "B";
-      (i == 0 ? a : b) = page.add(std::move(node));
-    }
-    domain::Document document = domain::Document::untitled();
-    document.add_scene(page.scene);
+    domain::Document document = frames_a_and_b(a, b);
     desk_fixture = std::make_unique<PanelControllerFixture>(std::move(document));
     desk().sync();
     fx().session().put_selection({a});

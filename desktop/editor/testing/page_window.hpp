@@ -15,6 +15,7 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/testing/scene_documents.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
@@ -25,18 +26,14 @@ struct PageWindow {
   // named "A", "B", … of 100 × 50 at x = 0, 200, 400, …
   explicit PageWindow(std::size_t frames = 3, std::size_t pages = 1) {
     domain::Document document = domain::Document::untitled();
-    for (std::size_t p = 0; p < pages; ++p) {
+    if (pages > 0) {
+      domain::SceneId first;
+      document = page_of_frames(frames, first, nodes);
+      scenes.push_back(first);
+    }
+    for (std::size_t p = 1; p < pages; ++p) {
       domain::Scene scene = domain::Scene::new_with_root("Page " + std::to_string(p + 1),
                                                          domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-      if (p == 0) {
-        for (std::size_t i = 0; i < frames; ++i) {
-          domain::Node frame = scene_draw::new_node_owned_name(std::string(1, static_cast<char>('A' + i % 26)),
-                                                               domain::NodeData{domain::Frame::with_size(100, 50)});
-          frame.transform.translation = {200.0F * static_cast<float>(i), 0, 0};
-          nodes.push_back(frame.id);
-          EXPECT_TRUE(scene.insert(scene.root(), std::move(frame), std::numeric_limits<std::uint64_t>::max()));
-        }
-      }
       scenes.push_back(scene.id());
       document.add_scene(std::move(scene));
     }

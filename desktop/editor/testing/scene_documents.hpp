@@ -1,13 +1,19 @@
 #pragma once
-// Small documents a test starts from: scenes of given kinds, or one empty
-// two-dimensional scene.
+// Small documents a test starts from: scenes of given kinds, one empty
+// two-dimensional scene, or one page of frames.
 
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "domain/document/document.hpp"
 #include "domain/scene/scene.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
 
 namespace florn::renderer::window {
 
@@ -30,5 +36,22 @@ inline domain::Document document_of_kinds(const std::vector<domain::SceneKind>& 
 
 // An untitled document with one empty two-dimensional scene, "Scene 1".
 inline domain::Document one_scene_document() { return document_of_kinds({domain::SceneKind::TwoD}); }
+
+// A document of one 2D page "Page 1" holding `frames` frames named "A",
+// "B", … of 100 × 50 at x = 0, 200, 400, …; their ids go to `nodes`.
+inline domain::Document page_of_frames(std::size_t frames, domain::SceneId& page, std::vector<domain::NodeId>& nodes) {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene scene = domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  for (std::size_t i = 0; i < frames; ++i) {
+    domain::Node frame = scene_draw::new_node_owned_name(std::string(1, static_cast<char>('A' + i % 26)),
+                                                         domain::NodeData{domain::Frame::with_size(100, 50)});
+    frame.transform.translation = {200.0F * static_cast<float>(i), 0, 0};
+    nodes.push_back(frame.id);
+    EXPECT_TRUE(scene.insert(scene.root(), std::move(frame), std::numeric_limits<std::uint64_t>::max()));
+  }
+  page = scene.id();
+  document.add_scene(std::move(scene));
+  return document;
+}
 
 }  // namespace florn::renderer::window

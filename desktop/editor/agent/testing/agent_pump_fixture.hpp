@@ -31,6 +31,7 @@
 #include "editor/requests/testing/request_dispatcher_fixture.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/testing/interface_stubs.hpp"
+#include "editor/testing/scene_documents.hpp"
 #include "editor/testing/session_testing.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "infrastructure/format/document_json.hpp"
@@ -77,23 +78,6 @@ struct CommentKeysStub final : KeyboardFocus, PanKey {
   void hold_pan_key() override {}
   void release_pan_key() override {}
 };
-
-// A document of one 2D page "Page 1" holding `frames` frames named "A",
-// "B", … of 100 × 50 at x = 0, 200, 400, …; their ids go to `nodes`.
-inline domain::Document page_of_frames(std::size_t frames, domain::SceneId& page, std::vector<domain::NodeId>& nodes) {
-  domain::Document document = domain::Document::untitled();
-  domain::Scene scene = domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  for (std::size_t i = 0; i < frames; ++i) {
-    domain::Node frame = scene_draw::new_node_owned_name(std::string(1, static_cast<char>('A' + i % 26)),
-                                                         domain::NodeData{domain::Frame::with_size(100, 50)});
-    frame.transform.translation = {200.0F * static_cast<float>(i), 0, 0};
-    nodes.push_back(frame.id);
-    EXPECT_TRUE(scene.insert(scene.root(), std::move(frame), std::numeric_limits<std::uint64_t>::max()));
-  }
-  page = scene.id();
-  document.add_scene(std::move(scene));
-  return document;
-}
 
 // The pump over a page of `frames` frames, without an agent port.
 struct AgentPumpFixture {
