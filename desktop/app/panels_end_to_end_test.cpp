@@ -247,7 +247,11 @@ TEST_F(PanelsEndToEnd, EyeSaveUndoAndAComponentDroppedOntoTheCanvas) {
   bool shown = false;
   std::vector<std::array<std::uint8_t, 3>> mid_drag;
   drag(window, from, to, 12, [&] {
+    // The first picture that differs may show the ghost on its way: the
+    // moves come faster than frames. The one it holds still at is the one
+    // under the pointer.
     shown = changes(window, ghost, canvas_pixels);
+    settle(window, ghost);
     mid_drag = look(window, ghost);
     EXPECT_EQ(look(window, beside), beside_pixels) << "the canvas beside the ghost changed";
   });
