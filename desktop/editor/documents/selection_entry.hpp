@@ -59,7 +59,5 @@ struct SelectionEntry {
 [[nodiscard]] bool within_double_click_at(std::chrono::steady_clock::time_point now,
                                           std::optional<std::chrono::steady_clock::time_point> last,
                                           base::Vec2 last_position, base::Vec2 position);
-[[nodiscard]] bool within_double_click(std::optional<std::chrono::steady_clock::time_point> last,
-                                       base::Vec2 last_position, base::Vec2 position);
 
 }  // namespace florn::renderer::window

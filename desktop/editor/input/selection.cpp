@@ -136,11 +136,6 @@ bool within_double_click_at(std::chrono::steady_clock::time_point now,
   return std::hypot(dx, dy) <= kDoubleClickReach;
 }
 
-bool within_double_click(std::optional<std::chrono::steady_clock::time_point> last, base::Vec2 last_position,
-                         base::Vec2 position) {
-  return within_double_click_at(std::chrono::steady_clock::now(), last, last_position, position);
-}
-
 // ------------------------------------------------------ desk selection
 
 SelectionOperations::SelectionOperations(EditorContext& context, const import::ImportedMeshes& meshes, ProtocolEdits& edits,
