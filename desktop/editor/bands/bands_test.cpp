@@ -75,6 +75,22 @@ domain::Document three_frames(Named& ids) {
   return document;
 }
 
+// The middle of the layer row that `bands` shows `id` on, in window points.
+std::pair<float, float> layer_row_centre(const Bands& bands, const domain::NodeId& id) {
+  const auto* model = bands.left_panel_model();
+  EXPECT_NE(model, nullptr);
+  const auto& panel = bands.left_panel();
+  for (std::size_t row : panel.visible_rows) {
+    if (model->rows[row].node != id) continue;
+    const std::size_t p = *panel.visible_position(row);
+    const float y = ui::left_panel::kTabStripHeight + panel.first_row_top() +
+                    ui::left_panel::kRowPitch * static_cast<float>(p) - panel.scroll;
+    return {140.0F, Bands::kTopBarHeight + y + ui::left_panel::kRowPitch / 2.0F};
+  }
+  ADD_FAILURE() << "no visible row";
+  return {};
+}
+
 class WindowBands : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,20 +118,7 @@ class WindowBands : public ::testing::Test {
   }
 
   // The middle of the layer row showing `id`, in window points.
-  std::pair<float, float> row_centre(const domain::NodeId& id) const {
-    const auto* model = window->bands().left_panel_model();
-    EXPECT_NE(model, nullptr);
-    const auto& panel = window->bands().left_panel();
-    for (std::size_t row : panel.visible_rows) {
-      if (model->rows[row].node != id) continue;
-      const std::size_t p = *panel.visible_position(row);
-      const float y = ui::left_panel::kTabStripHeight + panel.first_row_top() +
-                      ui::left_panel::kRowPitch * static_cast<float>(p) - panel.scroll;
-      return {140.0F, Bands::kTopBarHeight + y + ui::left_panel::kRowPitch / 2.0F};
-    }
-    ADD_FAILURE() << "no visible row";
-    return {};
-  }
+  std::pair<float, float> row_centre(const domain::NodeId& id) const { return layer_row_centre(window->bands(), id); }
 
   Named ids;
   std::unique_ptr<EditorWindow> window;
@@ -139,20 +142,7 @@ class DeskBands : public ::testing::Test {
   DocumentSession& session() { return desk_fixture->session(); }
 
   // The middle of the layer row showing `id`, in window points.
-  std::pair<float, float> row_centre(const domain::NodeId& id) {
-    const auto* model = bands().left_panel_model();
-    EXPECT_NE(model, nullptr);
-    const auto& panel = bands().left_panel();
-    for (std::size_t row : panel.visible_rows) {
-      if (model->rows[row].node != id) continue;
-      const std::size_t p = *panel.visible_position(row);
-      const float y = ui::left_panel::kTabStripHeight + panel.first_row_top() +
-                      ui::left_panel::kRowPitch * static_cast<float>(p) - panel.scroll;
-      return {140.0F, Bands::kTopBarHeight + y + ui::left_panel::kRowPitch / 2.0F};
-    }
-    ADD_FAILURE() << "no visible row";
-    return {};
-  }
+  std::pair<float, float> row_centre(const domain::NodeId& id) { return layer_row_centre(bands(), id); }
 
   void click(float x, float y, ui::Modifiers modifiers = {}) {
     EXPECT_TRUE(desk().pointer(ui::PointerEvent::press(x, y, modifiers)));

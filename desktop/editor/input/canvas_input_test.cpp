@@ -36,6 +36,12 @@ namespace florn::renderer::window {
 
 struct CanvasTesting {
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
+  // A left click at (x, y) in window pixels: the move there, the press, the release.
+  static void click(EditorWindow& w, double x, double y) {
+    input(w, shell::events::CursorMoved{x, y});
+    input(w, shell::events::MouseInput{true, shell::MouseButton::left});
+    input(w, shell::events::MouseInput{false, shell::MouseButton::left});
+  }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {
     w.context().view.camera = view;
     w.context().view.scale = scale;
@@ -54,9 +60,7 @@ struct CanvasTesting {
     const double scale = w.context().view.scale;
     const double x = (bar.x + button->x + button->width / 2) * scale;
     const double y = (bar.y + button->y + button->height / 2) * scale;
-    input(w, shell::events::CursorMoved{x, y});
-    input(w, shell::events::MouseInput{true, shell::MouseButton::left});
-    input(w, shell::events::MouseInput{false, shell::MouseButton::left});
+    click(w, x, y);
     ASSERT_EQ(w.bands().prototype_mode(), on);
   }
   // The last click forgotten: the next press is no double click.
@@ -524,11 +528,7 @@ TEST(CanvasInput, PressingOneOfTwoSelectedShapesInAnEnteredFrameDragsBoth) {
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
   Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
   const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
-  const auto click = [&](double x, double y) {
-    send(ev::CursorMoved{x, y});
-    send(ev::MouseInput{true, shell::MouseButton::left});
-    send(ev::MouseInput{false, shell::MouseButton::left});
-  };
+  const auto click = [&](double x, double y) { Testing::click(*window, x, y); };
   const auto at = [&](const domain::NodeId& id) {
     return window->context().session.document().scene(scene)->node(id)->transform.translation;
   };
@@ -568,11 +568,7 @@ TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
   document.add_scene(fixture.scene);
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
   Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-  const auto click = [&](double x, double y) {
-    Testing::input(*window, ev::CursorMoved{x, y});
-    Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
-    Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
-  };
+  const auto click = [&](double x, double y) { Testing::click(*window, x, y); };
   click(150, 150);
   EXPECT_EQ(window->context().session.selection(), std::vector{group}) << "an unentered group is taken whole";
   click(150, 150);
@@ -613,11 +609,7 @@ TEST(CanvasInput, ADoubleClickIntoNestedContainersSelectsTheNodeFoundInside) {
     document.add_scene(fixture.scene);
     auto window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-    const auto click = [&](double x, double y) {
-      Testing::input(*window, ev::CursorMoved{x, y});
-      Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
-      Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
-    };
+    const auto click = [&](double x, double y) { Testing::click(*window, x, y); };
     // The leaf's middle, (50 + 20 + 30 + 50) on both axes.
     click(150, 150);
     ASSERT_EQ(window->context().session.selection(), std::vector{outer}) << "the outer container is taken whole";

@@ -36,16 +36,21 @@ domain::Scene scene_3d() {
 
 // A group holding a frame, and a frame beside it, in a 2D scene; a 3D
 // scene after it.
+domain::Document keys_document(domain::NodeId& group, domain::NodeId& child, domain::NodeId& other) {
+  fx::SceneFixture fixture;
+  group = fixture.add(fx::at(fx::group(), 0, 0));
+  child = fixture.add(fx::at(fx::frame(100, 100), 100, 100), group);
+  other = fixture.add(fx::at(fx::frame(100, 100), 300, 100));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  document.add_scene(scene_3d());
+  return document;
+}
+
+// That document in a window.
 struct Keys {
   Keys() {
-    fx::SceneFixture fixture;
-    group = fixture.add(fx::at(fx::group(), 0, 0));
-    child = fixture.add(fx::at(fx::frame(100, 100), 100, 100), group);
-    other = fixture.add(fx::at(fx::frame(100, 100), 300, 100));
-    domain::Document document = domain::Document::untitled();
-    document.add_scene(fixture.scene);
-    document.add_scene(scene_3d());
-    w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    w = window::EditorWindow::create(window::WindowConfig{}, keys_document(group, child, other));
     Testing::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
   }
   protocol::Reply press(shell::LogicalKey key, shell::Modifiers modifiers = 0) {
@@ -68,16 +73,7 @@ struct Keys {
 // The same document before a command runner without a window.
 struct RunnerKeys {
   RunnerKeys() : rig(document()) { rig.set_view({{400, 300}, {800, 600}, 1.0F}, 1.0); }
-  domain::Document document() {
-    fx::SceneFixture fixture;
-    group = fixture.add(fx::at(fx::group(), 0, 0));
-    child = fixture.add(fx::at(fx::frame(100, 100), 100, 100), group);
-    other = fixture.add(fx::at(fx::frame(100, 100), 300, 100));
-    domain::Document built = domain::Document::untitled();
-    built.add_scene(fixture.scene);
-    built.add_scene(scene_3d());
-    return built;
-  }
+  domain::Document document() { return keys_document(group, child, other); }
   protocol::Reply press(shell::LogicalKey key, shell::Modifiers modifiers = 0) {
     return rig.press(std::move(key), modifiers);
   }
