@@ -120,7 +120,7 @@ class WindowCommandPanels final : public CommandPanels {
   }
   void close_floating() override { panel_controller_.close_floating(); }
   void set_thread_open(bool open) override { agent_.set_thread_open(open); }
-  void close_agent_menus() override { (void)bands_.agent_menus().close(); }
+  void close_agent_menus() override { (void)bands_.close_agent_menus(); }
   void choose_agent_model(std::uint64_t row) override {
     panel_controller_.apply_intents({ui::Intent{ui::Intent::ChooseModel{row}}});
   }

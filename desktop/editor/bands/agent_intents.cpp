@@ -41,7 +41,7 @@ bool BandIntents::choose_skill(PanelController& w, const I::ChooseSkill& skill_p
   w.bands_.choose_agent_skill(ChosenSkill{row->id, row->name});
   // The slash that opened the menu leaves the prompt; the rest stays.
   if (w.agent_.prompt().starts_with('/')) w.agent_.set_prompt(w.agent_.prompt().substr(1));
-  (void)w.bands_.agent_menus().close();
+  (void)w.bands_.close_agent_menus();
   return true;
 }
 
@@ -68,7 +68,7 @@ bool BandIntents::choose_model(PanelController& w, const I::ChooseModel& picked)
   if (picked.row >= ui.models.size() || !ui.models[picked.row].available) return true;
   workers::ModelChoice choice{ui.models[picked.row].provider_id, ui.models[picked.row].model_id};
   spdlog::info("agent model chosen provider={} model={}", choice.provider_id, choice.model_id);
-  (void)w.bands_.agent_menus().close();
+  (void)w.bands_.close_agent_menus();
   w.agent_.send_model_settings(std::move(choice));
   return true;
 }
@@ -79,12 +79,12 @@ bool BandIntents::choose_agent_model(PanelController& w, const I::ChooseAgentMod
     return true;
   }
   w.bands_.set_run_model(agent.slot - 1U, agent.row);
-  (void)w.bands_.agent_menus().close();
+  (void)w.bands_.close_agent_menus();
   return true;
 }
 
 bool BandIntents::add_providers(PanelController& w, const I::AddProviders& /*add*/) {
-  (void)w.bands_.agent_menus().close();
+  (void)w.bands_.close_agent_menus();
   w.agent_.open_onboarding();
   return true;
 }

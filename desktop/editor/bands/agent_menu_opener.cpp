@@ -87,13 +87,13 @@ void AgentMenuOpener::leave_for_agent_menu() {
 
 void AgentMenuOpener::open_zoom_menu() {
   leave_for_agent_menu();
-  bands_.agent_menus().open_zoom();
+  bands_.open_agent_menu(AgentMenu::Zoom);
   sync_agent_menus();
 }
 
 void AgentMenuOpener::open_model_menu() {
   leave_for_agent_menu();
-  bands_.agent_menus().open_model();
+  bands_.open_agent_menu(AgentMenu::Model);
   agent_.send_model_settings(std::nullopt);
   sync_agent_menus();
 }
@@ -103,7 +103,7 @@ void AgentMenuOpener::open_skill_menu() {
   if (bands_.agent_ui().skills.empty()) return;
   // The prompt keeps its focus: typing goes on there once a skill is
   // chosen or the menu is closed.
-  bands_.agent_menus().open_skill();
+  bands_.open_agent_menu(AgentMenu::Skill);
   sync_agent_menus();
 }
 
@@ -112,66 +112,46 @@ bool AgentMenuOpener::omnibar_raised() const {
 }
 
 void AgentMenuOpener::sync_agent_menus() {
-  AgentMenus& menus = bands_.agent_menus();
-  // Another document closes the menus of the last one and drops the skill
-  // chosen for its prompt.
-  if (menus.follow_document(context_.session.document().id().uuid())) {
-    bands_.drop_agent_skill();
-  }
+  bands_.follow_agent_document(context_.session.document().id().uuid());
   const canvas_chrome::ChromeLayout layout = widgets_.canvas_controls_layout();
   const float s = layout.scale;
-  const float width = layout.width;
-  const float height = layout.height;
   static const BandIcons icons;
   const std::optional<canvas_chrome::ChromeRect> strip = canvas_chrome::prompt_strip(layout);
   // The strip's top as drawn, raised over its context row.
   const float strip_top = strip ? strip->y / s - (omnibar_raised() ? kMenuRaisedStrip : 0.0F) : 0.0F;
 
-  std::vector<ui::omnibar::OmnibarContextItem> items;
+  AgentMenuPlaces places;
+  places.dark = is_dark(palette_);
+  places.width = layout.width / s;
+  places.height = layout.height / s;
+  places.icons = &icons;
   if (const std::optional<AgentContext> context = pump_.prompt_context()) {
     const domain::Scene* scene = context_.session.document().scene(context->scene);
     for (const auto& [id, name] : context->nodes) {
-      items.push_back({name, std::string(chip_icon(scene != nullptr ? scene->node(id) : nullptr)), id});
+      places.context_items.push_back({name, std::string(chip_icon(scene != nullptr ? scene->node(id) : nullptr)), id});
     }
   }
-  std::optional<std::string> skill_label;
-  if (const auto& chosen = bands_.agent_ui().selected_skill) skill_label = chosen->label;
-  std::optional<ui::Rect> row;
+  if (const auto& chosen = bands_.agent_ui().selected_skill) places.skill_label = chosen->label;
   if (strip && omnibar_raised()) {
-    row = ui::Rect{strip->x / s, strip_top, strip->w / s, ui::omnibar::ContextRow::kHeight};
+    places.context_row = ui::Rect{strip->x / s, strip_top, strip->w / s, ui::omnibar::ContextRow::kHeight};
   }
-  (void)menus.sync_context_row(items, skill_label, is_dark(palette_), icons, row);
-
-  if (!menus.open()) return;
-  if (menus.skill_open()) {
-    if (!strip) {
-      (void)menus.close();
-      return;
+  const AgentMenus& menus = bands_.agent_menus();
+  if (strip) {
+    places.strip = ui::model_menu::MenuPoint{strip->x / s, strip_top};
+    if (menus.skill_open()) places.skills = menu_skills(bands_.agent_ui().skills);
+    if (menus.model_open()) {
+      const float label = model_label_width(widgets_.prompt_chip_label(), s);
+      const canvas_chrome::ChromeRect chip = canvas_chrome::model_chip(*strip, s, label);
+      places.model_anchor = ui::model_menu::MenuPoint{(chip.x + chip.w) / s, strip_top};
+      bands_.set_menu_effort(static_cast<ui::model_menu::Effort>(std::min<std::uint8_t>(agent_.effort(), 4)));
     }
-    const ui::model_menu::MenuPoint anchor{strip->x / s, strip_top};
-    (void)menus.sync_skill(menu_skills(bands_.agent_ui().skills), is_dark(palette_), width / s, height / s, anchor);
-    return;
   }
   if (menus.zoom_open()) {
-    const std::optional<canvas_chrome::ChromeRect> zoom = canvas_chrome::zoom_control(layout);
-    if (!zoom) {
-      (void)menus.close();
-      return;
+    if (const std::optional<canvas_chrome::ChromeRect> zoom = canvas_chrome::zoom_control(layout)) {
+      places.zoom_control = ui::Rect{zoom->x / s, zoom->y / s, zoom->w / s, zoom->h / s};
     }
-    const ui::Rect control{zoom->x / s, zoom->y / s, zoom->w / s, zoom->h / s};
-    (void)menus.sync_zoom(is_dark(palette_), width / s, height / s, control);
-    return;
   }
-  if (!strip) {
-    // No omnibar, no button to hang the menu from.
-    (void)menus.close();
-    return;
-  }
-  const float label = model_label_width(widgets_.prompt_chip_label(), s);
-  const canvas_chrome::ChromeRect chip = canvas_chrome::model_chip(*strip, s, label);
-  const ui::model_menu::MenuPoint anchor{(chip.x + chip.w) / s, strip_top};
-  bands_.set_menu_effort(static_cast<ui::model_menu::Effort>(std::min<std::uint8_t>(agent_.effort(), 4)));
-  (void)menus.sync_model(bands_.agent_ui().menu, is_dark(palette_), icons, width / s, height / s, anchor);
+  bands_.sync_agent_menus(places);
 }
 
 }  // namespace florn::renderer::window

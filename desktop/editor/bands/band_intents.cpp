@@ -400,7 +400,7 @@ bool BandIntents::show_context_menu(PanelController& w, const I::ShowContextMenu
 bool BandIntents::close_menu(PanelController& w, const I::CloseMenu& /*close*/) {
   // An open agent menu is the one closed.
   if (w.bands_.agent_menus().open()) {
-    (void)w.bands_.agent_menus().close();
+    (void)w.bands_.close_agent_menus();
     return true;
   }
   w.bands_.close_floating();

@@ -608,11 +608,11 @@ TEST_F(DeskKeys, DeviceChoicesFeedThePickerWhichFillsAShortWindowFromTheTop) {
 // gesture.
 TEST_F(DeskKeys, AFieldsGestureIsDroppedWhileTheModelMenuIsOpen) {
   using C = protocol::Command;
-  bands().agent_menus().open_model();
+  bands().open_agent_menu(AgentMenu::Model);
   ASSERT_TRUE(bands().agent_menus().model_open());
   desk().apply_intents({I{I::BeginGesture{}}});
   EXPECT_TRUE(commands().empty()) << "no gesture begun";
-  (void)bands().agent_menus().close();
+  (void)bands().close_agent_menus();
   desk().apply_intents({I{I::BeginGesture{}}});
   EXPECT_EQ(commands(), std::vector<C>{C{C::BeginGesture{}}});
   desk().apply_intents({I{I::AbortGesture{}}});

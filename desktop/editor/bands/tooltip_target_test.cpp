@@ -23,6 +23,9 @@ namespace FLORN_UNIT {
 namespace {
 
 using namespace florn;
+using renderer::window::AgentMenu;
+using renderer::window::AgentMenuPlaces;
+using renderer::window::BandIcons;
 using renderer::window::Bands;
 using renderer::window::BandsSource;
 
@@ -135,8 +138,14 @@ TEST(TooltipTarget, TheOpenProjectMenuAndTheCanvasMenusAnswerForWhatTheyCover) {
   // The zoom menu, 168 × 104 above its control and here over the left
   // panel's scene list, hides the controls beneath it the same way.
   Panels zoomed;
-  zoomed.bands.agent_menus().open_zoom();
-  (void)zoomed.bands.agent_menus().sync_zoom(false, 1200, 800, ui::Rect{200, 172, 40, 20});
+  const BandIcons icons;
+  AgentMenuPlaces places;
+  places.width = 1200;
+  places.height = 800;
+  places.icons = &icons;
+  places.zoom_control = ui::Rect{200, 172, 40, 20};
+  zoomed.bands.open_agent_menu(AgentMenu::Zoom);
+  zoomed.bands.sync_agent_menus(places);
   ASSERT_TRUE(zoomed.bands.agent_menus().zoom_rect().has_value());
   EXPECT_FALSE(shows_a_panel_beneath(zoomed.bands, *zoomed.bands.agent_menus().zoom_rect()));
 }

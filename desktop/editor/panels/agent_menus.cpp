@@ -51,6 +51,43 @@ void AgentMenus::open_zoom() {
   shown_.moved();
 }
 
+void AgentMenus::open(AgentMenu menu) {
+  switch (menu) {
+    case AgentMenu::Skill:
+      open_skill();
+      return;
+    case AgentMenu::Model:
+      open_model();
+      return;
+    case AgentMenu::Zoom:
+      open_zoom();
+      return;
+  }
+}
+
+void AgentMenus::sync(const AgentMenuPlaces& places, const ui::model_menu::ModelMenuModel& model) {
+  (void)sync_context_row(places.context_items, places.skill_label, places.dark, *places.icons, places.context_row);
+  if (!open()) return;
+  if (zoom_open_) {
+    if (places.zoom_control) {
+      (void)sync_zoom(places.dark, places.width, places.height, *places.zoom_control);
+    } else {
+      (void)close();
+    }
+    return;
+  }
+  // The skill and model menus hang from the omnibar.
+  if (!places.strip) {
+    (void)close();
+    return;
+  }
+  if (skill_open_) {
+    (void)sync_skill(places.skills, places.dark, places.width, places.height, *places.strip);
+    return;
+  }
+  (void)sync_model(model, places.dark, *places.icons, places.width, places.height, places.model_anchor);
+}
+
 bool AgentMenus::close() {
   const bool was = open();
   skill_open_ = false;

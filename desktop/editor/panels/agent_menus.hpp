@@ -10,6 +10,7 @@
 // `AgentMenuOpener` opens them from the omnibar and the zoom control and
 // places them every frame, in the window's palette.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,31 @@ class Palette;
 
 namespace florn::renderer::window {
 
+enum class AgentMenu : std::uint8_t { Skill, Model, Zoom };
+
+// Where the context row and the open menu go this frame, in window points,
+// worked out from the canvas controls' layout.
+struct AgentMenuPlaces {
+  bool dark = false;
+  // The window.
+  float width = 0.0F;
+  float height = 0.0F;
+  const ui::Resources* icons = nullptr;
+  // The context row's chips and the chosen skill's label, at `context_row`
+  // (none hides the row).
+  std::vector<ui::omnibar::OmnibarContextItem> context_items;
+  std::optional<std::string> skill_label;
+  std::optional<ui::Rect> context_row;
+  // The omnibar strip's left edge and drawn top, which the skill and model
+  // menus hang from; none without a strip, which closes them.
+  std::optional<ui::model_menu::MenuPoint> strip;
+  std::vector<ui::omnibar::MenuSkill> skills;
+  // The zoom control; none closes the zoom menu.
+  std::optional<ui::Rect> zoom_control;
+  // The model button's right edge over the strip.
+  ui::model_menu::MenuPoint model_anchor;
+};
+
 class AgentMenus {
  public:
   [[nodiscard]] bool open() const { return skill_open_ || model_open_ || zoom_open_; }
@@ -51,8 +77,12 @@ class AgentMenus {
   // Opens the zoom menu in place of the model menu; it shows from the next
   // `sync_zoom`.
   void open_zoom();
+  void open(AgentMenu menu);
   // Closes every agent menu; true when one was open.
   bool close();
+  // Syncs the context row and then the open menu to `places` (the model
+  // menu from `model`); a menu whose anchor is missing closes.
+  void sync(const AgentMenuPlaces& places, const ui::model_menu::ModelMenuModel& model);
   // Records the window's document; another document than at the last call
   // closes the menus and answers true.
   bool follow_document(const base::Uuid& document);

@@ -1082,6 +1082,16 @@ void Bands::lay_out_floating() {
   floating_.layout(measure);
 }
 
+void Bands::open_agent_menu(AgentMenu menu) { agent_menus_->open(menu); }
+
+bool Bands::close_agent_menus() { return agent_menus_->close(); }
+
+void Bands::follow_agent_document(const base::Uuid& document) {
+  if (agent_menus_->follow_document(document)) drop_agent_skill();
+}
+
+void Bands::sync_agent_menus(const AgentMenuPlaces& places) { agent_menus_->sync(places, agent_ui_.menu); }
+
 bool Bands::close_floating() {
   if (shape_flyout_.open || move_flyout_.open) close_tool_flyouts();
   const bool project_menu = project_menu_rect_.has_value();

@@ -54,6 +54,8 @@ class Comments;
 namespace florn::renderer::window {
 
 class AgentMenus;
+enum class AgentMenu : std::uint8_t;
+struct AgentMenuPlaces;
 
 // The open comment popover as the panels' tooltip search reads it: the
 // comments widget and where its popover is placed (window points).
@@ -439,10 +441,19 @@ class Bands {
     agent_ui_.comments_panel = panel;
     agent_ui_.comment_pins = pins;
   }
-  // The agent's floating menus over the omnibar (bands/agent_menus.hpp):
+  // The agent's floating menus over the omnibar (panels/agent_menus.hpp):
   // drawn over everything, given the pointer and the keys while open.
-  [[nodiscard]] AgentMenus& agent_menus() { return *agent_menus_; }
   [[nodiscard]] const AgentMenus& agent_menus() const { return *agent_menus_; }
+  // Opens `menu` in place of the others; it shows from the next sync.
+  void open_agent_menu(AgentMenu menu);
+  // Closes every agent menu; true when one was open.
+  bool close_agent_menus();
+  // Records the window's document for the menus: another document than
+  // at the last call closes them and drops the skill chosen for the prompt.
+  void follow_agent_document(const base::Uuid& document);
+  // Places the context row and the open menu for this frame (the model
+  // menu shows the menu's rows and choices kept here).
+  void sync_agent_menus(const AgentMenuPlaces& places);
   // Moved by the operations that open, close or move what floats over the
   // panels (the floating band, the text and project menus, the tools'
   // lists, a component tile's ghost) and by the left panel shown or hidden.
