@@ -155,6 +155,14 @@ void EditorWindow::set_document_store(std::shared_ptr<const application::documen
   document_store_ = std::move(store);
 }
 
+void EditorWindow::set_agent_port(std::shared_ptr<const AgentPort> port) {
+  areas_->agent_state.attach_port(std::move(port));
+}
+
+void EditorWindow::set_theme_packages(std::shared_ptr<const application::themes::ThemePackages> packages) {
+  areas_->inspector_edits.set_theme_packages(std::move(packages));
+}
+
 void EditorWindow::set_export_store(std::shared_ptr<const application::exports::PngExportStore> store) {
   areas_->exports.set_store(std::move(store));
 }

@@ -49,6 +49,9 @@ class Preferences;
 namespace florn::application::recovery {
 class RecoveryStore;
 }
+namespace florn::application::themes {
+class ThemePackages;
+}
 namespace florn::application::welcome {
 class WelcomeAccess;
 }
@@ -57,6 +60,8 @@ class Gpu;
 }
 
 namespace florn::renderer::window {
+
+class AgentPort;
 
 using Instant = std::chrono::steady_clock::time_point;
 
@@ -92,6 +97,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   void about_to_wait(shell::ActiveEventLoop& loop) override;
 
   // -------------------------------------------------------------- ports
+  // The agent's road to its model (none leaves the agent unavailable).
+  void set_agent_port(std::shared_ptr<const AgentPort> port);
+  void set_theme_packages(std::shared_ptr<const application::themes::ThemePackages> packages);
   void show_welcome(std::shared_ptr<const application::welcome::WelcomeAccess> access);
   void set_document_store(std::shared_ptr<const application::documents::DocumentStore> store);
   void set_export_store(std::shared_ptr<const application::exports::PngExportStore> store);

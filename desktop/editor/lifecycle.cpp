@@ -67,12 +67,12 @@ std::expected<void, WindowError> EditorWindow::run(std::unique_ptr<EditorWindow>
 
 std::expected<void, WindowError> launch_window(WindowConfig config, domain::Document document, WindowPorts ports) {
   auto window = EditorWindow::create(std::move(config), std::move(document));
-  window->areas().agent_state.attach_port(std::move(ports.agent));
+  window->set_agent_port(std::move(ports.agent));
   window->show_welcome(std::move(ports.welcome));
   window->set_preferences(std::move(ports.preferences));
   window->set_document_store(std::move(ports.documents));
   window->set_export_store(std::move(ports.exports));
-  window->areas().inspector_edits.set_theme_packages(std::move(ports.theme_packages));
+  window->set_theme_packages(std::move(ports.theme_packages));
   window->set_import_ports(std::move(ports.imports));
   if (ports.recovery) {
     window->set_recovery_store(std::move(ports.recovery));
