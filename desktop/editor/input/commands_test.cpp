@@ -1,9 +1,11 @@
-// Control commands over a domain-built document: on the command runner
-// without a window, the selection by ids, scenes, keyboard hand-over,
-// history, zoom, effort, refusals' logs, the thread panel and the 2D camera
-// fitted to a rectangle in the area the panels leave; on a window, what
-// crosses its areas: playback dropping tools, a click reaching the canvas,
-// a client's command and a model chosen from the panels' menu.
+// Control commands over a domain-built document on the command runner
+// without a window: the selection by ids, scenes, keyboard hand-over, the
+// click's input, history, zoom, effort, refusals' logs, the thread panel and
+// the 2D camera fitted to a rectangle in the area the panels leave. What
+// crosses the window's areas (playback dropping tools, a click reaching the
+// canvas, a client's command, a model chosen from the panels' menu, the left
+// panel hidden by its command) is tested on the window
+// (window_input_test.cpp).
 
 #include <chrono>
 #include <memory>
@@ -14,11 +16,7 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/agent/backend_threads.hpp"
-#include "editor/editor_areas.hpp"
 #include "editor/input/testing/command_rig.hpp"
-#include "editor/testing/input_testing.hpp"
-#include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/log_capture.hpp"
 
@@ -29,30 +27,11 @@ namespace window = florn::renderer::window;
 namespace domain = florn::domain;
 namespace protocol = florn::protocol;
 namespace fx = florn::renderer::scene_draw::testing;
-using Testing = window::InputTesting;
 using C = protocol::Command;
 
 // Frames A at (100, 100) and B at (300, 100), 100 × 100 each, in the first
-// of two 2D scenes; scene points and window pixels coincide.
-struct Commanded {
-  Commanded() {
-    fx::SceneFixture fixture;
-    a = fixture.add(fx::at(fx::frame(100, 100), 100, 100));
-    b = fixture.add(fx::at(fx::frame(100, 100), 300, 100));
-    domain::Document document = domain::Document::untitled();
-    first = document.add_scene(fixture.scene);
-    document.add_scene(domain::Scene::new_with_root("Second", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-    w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-    Testing::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-  }
-  void run(C kind) { w->areas().commands.execute_command(std::move(kind)); }
-
-  std::unique_ptr<window::EditorWindow> w;
-  domain::SceneId first;
-  domain::NodeId a, b;
-};
-
-// The same document before a command runner without a window.
+// of two 2D scenes, before a command runner without a window; scene points
+// and window pixels coincide.
 struct Commands {
   Commands() : rig(document()) { rig.set_view({{400, 300}, {800, 600}, 1.0F}, 1.0); }
   domain::Document document() {
@@ -72,19 +51,6 @@ struct Commands {
   window::CommandRig rig;
 };
 
-TEST(ExecuteCommand, ToolsChangeInTheMainViewAndAreDroppedDuringPlayback) {
-  Commanded c;
-  c.run(C::SelectTool{protocol::Tool::Rectangle});
-  EXPECT_EQ(c.w->tool(), protocol::Tool::Rectangle);
-  ASSERT_TRUE(c.w->areas().prototype_player.start(c.first, c.a).has_value());
-  c.run(C::SelectTool{protocol::Tool::Pen});
-  EXPECT_EQ(c.w->tool(), protocol::Tool::Rectangle) << "playback drops the tool command";
-  c.run(C::Click{150, 150, 1});
-  ASSERT_TRUE(c.w->areas().prototype_player.stop(c.w->areas().playback.runtime_token()).has_value());
-  c.run(C::SelectTool{protocol::Tool::Select});
-  EXPECT_EQ(c.w->tool(), protocol::Tool::Select);
-}
-
 TEST(ExecuteCommand, SelectAndSelectNoneGoThroughTheSelectionRules) {
   Commands c;
   c.run(C::Select{{c.a, c.b}});
@@ -96,17 +62,6 @@ TEST(ExecuteCommand, SelectAndSelectNoneGoThroughTheSelectionRules) {
   c.run(C::SelectAdd{{c.b}});
   c.run(C::SelectAdd{{c.a}});
   EXPECT_EQ(c.selection(), (std::vector{c.b, c.a}));
-}
-
-TEST(ExecuteCommand, AClickSelectsCountTwoDoubleClicksAndCountFourDoesNothing) {
-  Commanded c;
-  c.run(C::Click{150, 150, 4});
-  EXPECT_TRUE(c.w->context().session.selection().empty());
-  c.run(C::Click{150, 150, 1});
-  EXPECT_EQ(c.w->context().session.selection(), std::vector{c.a});
-  EXPECT_FALSE(Testing::repeat_click(*c.w).at.has_value()) << "the click leaves no time behind";
-  c.run(C::Click{350, 150, 1});
-  EXPECT_EQ(c.w->context().session.selection(), std::vector{c.b});
 }
 
 // A click command is the window's input in order: the modifiers, the
@@ -188,29 +143,6 @@ TEST(ExecuteCommand, ZoomHundredFollowsTheScaleFactorAndEffortFiveIsIgnored) {
   EXPECT_EQ(c.rig.panels.effort, 4);
 }
 
-TEST(ExecuteCommand, ControlRunsCommandsThroughTheSameRoad) {
-  Commanded c;
-  const auto reply = c.w->areas().request_dispatcher.control(protocol::Request{protocol::Command{C::SelectTool{protocol::Tool::Text}}});
-  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(reply.value));
-  EXPECT_EQ(c.w->tool(), protocol::Tool::Text);
-}
-
-TEST(ExecuteCommand, ASelectedAgentModelIsChosenFromTheModelMenuRowOfThatIndex) {
-  Commanded c;
-  // The models as the back end's answer brings them.
-  florn::renderer::workers::ModelsResult answer;
-  answer.registry.models = {{"provider", "first", "First", "", true, false},
-                            {"provider", "second", "Second", "", true, false},
-                            {"provider", "third", "Third", "", false, false}};
-  c.w->areas().agent_state.apply_models_result(std::move(answer));
-  florn::renderer::testing::LogCapture log;
-  c.run(C::SelectAgentModel{1});
-  EXPECT_EQ(log.count("agent model chosen provider=provider model=second"), 1);
-  c.run(C::SelectAgentModel{2});
-  c.run(C::SelectAgentModel{3});
-  EXPECT_EQ(log.count("agent model chosen"), 1) << "an unavailable row and one past the list choose nothing";
-}
-
 // The inspector's refusal with nothing selected ("no selection", its own
 // text, tested with the inspector's commands) is logged as a correction.
 TEST(ExecuteCommand, ARefusedSelectionCorrectionIsLoggedAsACorrection) {
@@ -244,26 +176,6 @@ TEST(FitCameraTo, ARectangleFillsTheAreaBetweenThePanelsLessTheMargin) {
   rig.runner.fit_camera_to(domain::Bounds{0, 0, 100, 50});
   // Area 720 × 752: min(624 / 100, 656 / 50).
   EXPECT_FLOAT_EQ(rig.parts.camera.zoom, 6.24F);
-}
-
-TEST(FitCameraTo, TheLeftPanelHiddenByItsCommandGivesTheFitItsRoom) {
-  domain::Document document = domain::Document::untitled();
-  fx::SceneFixture fixture;
-  document.add_scene(fixture.scene);
-  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-  window::WidgetTesting::set_size(*w, {1280, 800});
-  struct Step {
-    const char* name;
-    float zoom;
-  };
-  // Hidden, the area is 1000 × 752: min(904 / 100, 656 / 50); shown again
-  // 720 × 752 as before.
-  for (const Step& step : {Step{"hidden", 9.04F}, Step{"shown again", 6.24F}}) {
-    SCOPED_TRACE(step.name);
-    w->areas().commands.execute_command(C::ToggleLeftPanel{});
-    w->areas().commands.fit_camera_to(domain::Bounds{0, 0, 100, 50});
-    EXPECT_FLOAT_EQ(w->context().view.camera.zoom, step.zoom);
-  }
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The geometry of create drags: shape outlines from clicks and drags with
-// Shift and Alt, line endpoints, and the pen's subpath; a rectangle drag on
-// a window, which the change of tool a command makes drops with its
-// gesture; then the drawing tools on the canvas tools without a window
-// (testing/tool_host.hpp), the pointer handed to them as the canvas input
-// hands it, what they ask of `ProtocolEdits` recorded and the nodes it makes
-// written into a real document session.
+// Shift and Alt, line endpoints, and the pen's subpath; then the drawing
+// tools on the canvas tools without a window (testing/tool_host.hpp), the
+// pointer handed to them as the canvas input hands it, what they ask of
+// `ProtocolEdits` recorded and the nodes it makes written into a real
+// document session, and a drag dropped with its gesture by a change of
+// tool.
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +16,9 @@
 
 #include "base/text/format.hpp"
 #include "domain/document/document.hpp"
-#include "editor/editor_areas.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/input/create_drag.hpp"
 #include "editor/input/testing/tool_host.hpp"
-#include "editor/testing/input_testing.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -30,7 +28,6 @@ namespace domain = florn::domain;
 namespace base = florn::base;
 namespace shell = florn::shell;
 using florn::protocol::Tool;
-using Testing = window::InputTesting;
 
 constexpr float kTolerance = 1e-4F;
 
@@ -118,26 +115,6 @@ TEST(PenSubpath, CornersMakeLinesAHandleMakesItsNeighboursCubic) {
   EXPECT_FALSE(window::pen_subpath({{{NAN, 0}, {0, 0}}}, false).has_value());
 }
 
-TEST(CreateDrag, APressWithADrawingToolOpensAGestureAndAChangeOfToolDropsIt) {
-  domain::Document document = domain::Document::untitled();
-  document.add_scene(domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-  window::InputTesting::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-  w->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Rectangle}});
-  window::InputTesting::route(*w, shell::events::CursorMoved{200, 200});
-  window::InputTesting::route(*w, shell::events::MouseInput{true, shell::MouseButton::left});
-  ASSERT_TRUE(w->areas().tools.create().drag().has_value());
-  EXPECT_TRUE(w->context().session.gesture().has_value());
-  EXPECT_EQ(w->areas().tools.create().drag()->start, (base::Vec2{200, 200}));
-  window::InputTesting::route(*w, shell::events::CursorMoved{260, 230});
-  EXPECT_EQ(w->areas().tools.create().drag()->outline, (domain::Bounds{200, 200, 260, 230}));
-
-  w->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Ellipse}});
-  EXPECT_FALSE(w->areas().tools.create().drag().has_value());
-  EXPECT_FALSE(w->context().session.gesture().has_value()) << "the drag's gesture is abandoned with it";
-  EXPECT_TRUE(w->context().session.history().undo_entries().empty());
-}
-
 // An empty 2D page on the tools' host, the view centred on `centre` of
 // 800 × 600 at zoom 1 (scene points and window pixels coincide for the
 // default centre). The pointer reaches the tools as the canvas input hands
@@ -219,6 +196,28 @@ struct Drawing {
 };
 
 using Edit = florn::protocol::Edit;
+
+// A press with a drawing tool opens its drag and the drag's gesture; a
+// change of tool cancels the drag (what the command runner asks of the
+// tools then: CreateKeys.ChoosingAnotherToolCancelsTheCreateDragAndTheSameToolLeavesIt),
+// which abandons the gesture with it and records no step.
+TEST(CreateDrag, APressWithADrawingToolOpensAGestureAndAChangeOfToolDropsIt) {
+  Drawing d;
+  d.tool(Tool::Rectangle);
+  d.press(200, 200);
+  ASSERT_TRUE(d.tools.create().drag().has_value());
+  EXPECT_TRUE(d.host.gesture());
+  EXPECT_EQ(d.tools.create().drag()->start, (base::Vec2{200, 200}));
+  d.move(260, 230);
+  EXPECT_EQ(d.tools.create().drag()->outline, (domain::Bounds{200, 200, 260, 230}));
+
+  d.tools.cancel_create();
+  d.tool(Tool::Ellipse);
+  EXPECT_FALSE(d.tools.create().drag().has_value());
+  EXPECT_FALSE(d.host.gesture()) << "the drag's gesture is abandoned with it";
+  EXPECT_TRUE(d.host.session().history().undo_entries().empty());
+}
+
 
 // The node, its place and direction, the one step, the selection, the
 // Select tool and the text typed into; the kind of node and its defaults

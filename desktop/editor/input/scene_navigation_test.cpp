@@ -1,6 +1,9 @@
-// Entering scene instances and going back, in one window without a loop:
-// what may be entered, what an entry remembers, and a back step past a
-// scene deleted meanwhile.
+// Entering scene instances and going back, on the scene navigation without
+// a window: a real session, selection operations and command runner
+// (input/testing/command_rig.hpp), the runner opening the scenes the
+// navigation asks for as the window wires them; what may be entered, what an
+// entry remembers, a back step past a scene deleted meanwhile, and Escape
+// with nothing selected going back.
 
 #include <limits>
 #include <memory>
@@ -11,16 +14,13 @@
 
 #include "domain/scene/frame.hpp"
 #include "domain/scene/scene_instance.hpp"
+#include "editor/input/scene_navigation.hpp"
+#include "editor/input/testing/command_rig.hpp"
 #include "editor/testing/session_testing.hpp"
-#include "editor/editor_areas.hpp"
-#include "editor/testing/input_testing.hpp"
-#include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
-
-using T = InputTesting;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
@@ -68,6 +68,17 @@ struct Nested {
   }
 };
 
+// The navigation over a command runner without a window, the runner's
+// selection going back through it.
+struct Navigating {
+  explicit Navigating(domain::Document document) : rig(std::move(document)) { rig.selection.navigation = &navigation; }
+  [[nodiscard]] std::optional<domain::SceneId> open_scene() const { return rig.parts.session.open_scene(); }
+  [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return rig.selected(); }
+
+  CommandRig rig;
+  SceneNavigation navigation{rig.parts.context, rig.desk, rig.runner};
+};
+
 }  // namespace FLORN_UNIT
 
 namespace {
@@ -76,8 +87,8 @@ using namespace FLORN_UNIT;
 
 TEST(SceneNavigation, OnlyAnInstanceOfAnotherSceneIsEntered) {
   const Nested nested;
-  auto window = EditorWindow::create(WindowConfig{}, nested.document);
-  ASSERT_EQ(T::open_scene_id(*window), std::optional(nested.home));
+  Navigating nav(nested.document);
+  ASSERT_EQ(nav.open_scene(), std::optional(nested.home));
   struct Case {
     const char* name;
     domain::NodeId node;
@@ -85,63 +96,63 @@ TEST(SceneNavigation, OnlyAnInstanceOfAnotherSceneIsEntered) {
   for (const Case& c : {Case{"a frame", nested.frame}, Case{"an instance of the open scene", nested.self_instance},
                         Case{"a node of another scene", nested.badge_instance}}) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(window->areas().scene_navigation.enter_scene_instance(c.node));
-    EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.home));
-    EXPECT_EQ(window->areas().scene_navigation.depth(), 0U);
+    EXPECT_FALSE(nav.navigation.enter_scene_instance(c.node));
+    EXPECT_EQ(nav.open_scene(), std::optional(nested.home));
+    EXPECT_EQ(nav.navigation.depth(), 0U);
   }
 }
 
 TEST(SceneNavigation, BackRestoresTheCameraAndSelectionItLeft) {
   const Nested nested;
-  auto window = EditorWindow::create(WindowConfig{}, nested.document);
-  camera::Camera2d& camera = T::camera(*window);
+  Navigating nav(nested.document);
+  camera::Camera2d& camera = nav.rig.parts.camera;
   camera.viewport = {800, 600};
   camera.center = {123, 45};
   camera.zoom = 3;
 
-  ASSERT_TRUE(window->areas().scene_navigation.enter_scene_instance(nested.card_instance));
-  EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.card));
-  EXPECT_EQ(window->areas().scene_navigation.depth(), 1U);
-  EXPECT_TRUE(T::selection(*window).empty()) << "the new scene opens with nothing selected";
+  ASSERT_TRUE(nav.navigation.enter_scene_instance(nested.card_instance));
+  EXPECT_EQ(nav.open_scene(), std::optional(nested.card));
+  EXPECT_EQ(nav.navigation.depth(), 1U);
+  EXPECT_TRUE(nav.selection().empty()) << "the new scene opens with nothing selected";
 
-  window->areas().scene_navigation.scene_back();
-  EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.home));
-  EXPECT_EQ(window->areas().scene_navigation.depth(), 0U);
-  EXPECT_EQ(T::selection(*window), std::vector{nested.card_instance}) << "the instance entered is selected again";
-  EXPECT_EQ(T::camera(*window).center, (base::Vec2{123, 45}));
-  EXPECT_EQ(T::camera(*window).zoom, 3.0F);
+  nav.navigation.scene_back();
+  EXPECT_EQ(nav.open_scene(), std::optional(nested.home));
+  EXPECT_EQ(nav.navigation.depth(), 0U);
+  EXPECT_EQ(nav.selection(), std::vector{nested.card_instance}) << "the instance entered is selected again";
+  EXPECT_EQ(nav.rig.parts.camera.center, (base::Vec2{123, 45}));
+  EXPECT_EQ(nav.rig.parts.camera.zoom, 3.0F);
 
   // An empty stack: nothing happens.
-  window->areas().scene_navigation.scene_back();
-  EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.home));
+  nav.navigation.scene_back();
+  EXPECT_EQ(nav.open_scene(), std::optional(nested.home));
 }
 
 TEST(SceneNavigation, BackSkipsASceneDeletedMeanwhile) {
   const Nested nested;
-  auto window = EditorWindow::create(WindowConfig{}, nested.document);
-  ASSERT_TRUE(window->areas().scene_navigation.enter_scene_instance(nested.card_instance));
-  ASSERT_TRUE(window->areas().scene_navigation.enter_scene_instance(nested.badge_instance));
-  ASSERT_EQ(T::open_scene_id(*window), std::optional(nested.badge));
-  ASSERT_EQ(window->areas().scene_navigation.depth(), 2U);
+  Navigating nav(nested.document);
+  ASSERT_TRUE(nav.navigation.enter_scene_instance(nested.card_instance));
+  ASSERT_TRUE(nav.navigation.enter_scene_instance(nested.badge_instance));
+  ASSERT_EQ(nav.open_scene(), std::optional(nested.badge));
+  ASSERT_EQ(nav.navigation.depth(), 2U);
 
   // "Card" goes (with the instance that showed it) while "Badge" is open.
-  domain::Document& document = staged_document(window->context().session);
+  domain::Document& document = staged_document(nav.rig.parts.session);
   ASSERT_TRUE(document.scene_mut(nested.home)->remove(nested.card_instance));
   ASSERT_TRUE(document.remove_scene_with_index(nested.card));
-  ASSERT_EQ(window->context().session.document().scene(nested.card), nullptr);
+  ASSERT_EQ(nav.rig.parts.session.document().scene(nested.card), nullptr);
 
-  window->areas().scene_navigation.scene_back();
-  EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.home));
-  EXPECT_EQ(window->areas().scene_navigation.depth(), 0U);
+  nav.navigation.scene_back();
+  EXPECT_EQ(nav.open_scene(), std::optional(nested.home));
+  EXPECT_EQ(nav.navigation.depth(), 0U);
 }
 
 TEST(SceneNavigation, EscapeWithNothingSelectedGoesBack) {
   const Nested nested;
-  auto window = EditorWindow::create(WindowConfig{}, nested.document);
-  ASSERT_TRUE(window->areas().scene_navigation.enter_scene_instance(nested.card_instance));
-  ASSERT_TRUE(T::selection(*window).empty());
-  (void)T::key(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
-  EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.home));
+  Navigating nav(nested.document);
+  ASSERT_TRUE(nav.navigation.enter_scene_instance(nested.card_instance));
+  ASSERT_TRUE(nav.selection().empty());
+  (void)nav.rig.runner.handle_key(shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
+  EXPECT_EQ(nav.open_scene(), std::optional(nested.home));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Selection changes over a domain-built document: on `SelectionOperations`
 // without a window, selecting by ids with its refusals, silent selection,
 // selection entries and their box, groups' hit records, the selection's
-// parents and the refusals of an action over it; on a window, what the
-// change fan-out posts for a selection and a nudge run through the edits;
-// and the double-click test.
+// parents and the refusals of an action over it, what the change fan-out
+// hears of a selection and a nudge run through the real edit verbs; and the
+// double-click test.
 
 #include <chrono>
 #include <cmath>
@@ -13,9 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
-#include "editor/editor_areas.hpp"
+#include "editor/changes/testing/document_changes_fixture.hpp"
 #include "editor/documents/protocol_edits.hpp"
 #include "editor/documents/selection_entry.hpp"
+#include "editor/edits/testing/edit_verbs_rig.hpp"
 #include "editor/input/selection_operations.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/interface_stubs.hpp"
@@ -74,12 +75,6 @@ struct SelectingNodes {
   domain::NodeId a, hidden, locked, group, child;
 };
 
-// In a window.
-struct Selecting : SelectingNodes {
-  Selecting() : w(window::EditorWindow::create(window::WindowConfig{}, document())) {}
-  std::unique_ptr<window::EditorWindow> w;
-};
-
 // Before a `SelectionOperations` without a window.
 struct DeskSelecting : SelectingNodes {
   DeskSelecting() : over(document()) {}
@@ -120,16 +115,27 @@ TEST(SelectByIds, AddingKeepsTheOldEntriesFirstWithoutDuplicates) {
   EXPECT_EQ(s.selection(), std::vector{s.group});
 }
 
+// An unchanged selection is no change: the document's road (the real one,
+// over recording followers) hears none, so nothing follows it, while the
+// same nodes in another order are one. In the window the followers' answer
+// to a selection change posts the layer rows with the omnibar's context.
 TEST(SetSelection, TheSameNodesInTheSameOrderPostNothing) {
-  Selecting s;
-  s.w->areas().selection_operations.set_selection({s.a, s.child});
-  (void)s.w->context().outbox.take();
-  s.w->context().outbox.reset();  // an event posted now would be delivered
-  s.w->areas().selection_operations.set_selection({s.a, s.child});
-  EXPECT_TRUE(s.w->context().outbox.take().empty()) << "no omnibar context for an unchanged selection";
-  s.w->areas().selection_operations.set_selection({s.child, s.a});
-  EXPECT_FALSE(s.w->context().outbox.take().empty()) << "another order is a change";
-  EXPECT_EQ(s.w->context().session.selection(), (std::vector{s.child, s.a}));
+  SelectingNodes nodes;
+  window::DocumentChangesFixture road(nodes.document());
+  florn::renderer::import::ImportedMeshes meshes;
+  DeskOver::NoEdits edits;
+  window::SelectionOperations desk{road.base.context, meshes, edits, road.changes, [] { return false; }};
+  desk.set_selection({nodes.a, nodes.child});
+  EXPECT_EQ(road.followers.count("selection_changed"), 1U);
+  (void)road.base.outbox.take();
+  road.base.outbox.reset();  // an event posted now would be delivered
+  road.followers.calls.clear();
+  desk.set_selection({nodes.a, nodes.child});
+  EXPECT_TRUE(road.followers.calls.empty()) << "no omnibar context for an unchanged selection";
+  EXPECT_TRUE(road.base.outbox.take().empty());
+  desk.set_selection({nodes.child, nodes.a});
+  EXPECT_EQ(road.followers.count("selection_changed"), 1U) << "another order is a change";
+  EXPECT_EQ(road.session().selection(), (std::vector{nodes.child, nodes.a}));
 }
 
 TEST(SelectVisibleIds, SkipsWhatCannotBeSelectedAndAnEmptyCallClears) {
@@ -264,7 +270,9 @@ TEST(SelectionAction, AlignInsideAutoLayoutNeedsASelectionAndADragHoldsEveryActi
 }
 
 // Children A, B, C, D of an auto-layout frame: nudging three neighbours
-// moves each one place as a block, forward or backward, in one step.
+// moves each one place as a block, forward or backward, in one step; the
+// nudge's restacks run through the real edit verbs over the session
+// (edits/testing/edit_verbs_rig.hpp), and the real history steps undo it.
 TEST(SelectionAction, NudgingNeighboursInAnAutoLayoutMovesThemAsOneBlock) {
   fx::SceneFixture fixture;
   domain::Node flow = fx::frame(300, 100);
@@ -275,8 +283,10 @@ TEST(SelectionAction, NudgingNeighboursInAnAutoLayoutMovesThemAsOneBlock) {
   const domain::NodeId a = kids[0], b = kids[1], c = kids[2], d = kids[3];
   domain::Document document = domain::Document::untitled();
   document.add_scene(fixture.scene);
-  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-  const auto children = [&] { return w->context().session.document().scenes().front().node(parent)->children; };
+  window::EditVerbsRig verbs(std::move(document));
+  florn::renderer::import::ImportedMeshes meshes;
+  window::SelectionOperations desk{verbs.base.context, meshes, verbs.verbs, verbs.document, [] { return false; }};
+  const auto children = [&] { return verbs.session().document().scenes().front().node(parent)->children; };
 
   struct Case {
     const char* name;
@@ -290,14 +300,14 @@ TEST(SelectionAction, NudgingNeighboursInAnAutoLayoutMovesThemAsOneBlock) {
                         {"forward against the end", {b, c, d}, 1, 0, {a, b, c, d}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    ASSERT_TRUE(w->areas().selection_operations.select_by_ids(k.selected, false).has_value());
+    ASSERT_TRUE(desk.select_by_ids(k.selected, false).has_value());
     window::SelectionAction nudge{window::SelectionAction::Kind::Nudge};
     nudge.dx = k.dx;
     nudge.dy = k.dy;
-    ASSERT_TRUE(w->areas().selection_operations.apply_selection_action(nudge).has_value());
+    ASSERT_TRUE(desk.apply_selection_action(nudge).has_value());
     EXPECT_EQ(children(), k.after);
     if (children() == kids) continue;
-    w->areas().history_steps.undo();
+    verbs.history.undo();
     EXPECT_EQ(children(), kids) << "one undo takes the whole nudge back";
   }
 }

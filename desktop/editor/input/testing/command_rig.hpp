@@ -18,6 +18,7 @@
 #include "editor/documents/history_steps.hpp"
 #include "editor/documents/testing/canvas_stubs.hpp"
 #include "editor/input/command_runner.hpp"
+#include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_operations.hpp"
 #include "editor/input/testing/command_stubs.hpp"
 #include "editor/testing/context_fixture.hpp"
@@ -27,13 +28,15 @@
 namespace florn::renderer::window {
 
 // `SelectionOperations` answering the runner's selection; the scene
-// navigation's way back is a flag the test sets, its uses counted.
+// navigation's way back is the navigation the test hands it, as the window
+// wires it, else a flag the test sets; its uses are counted either way.
 class CommandSelectionOverOperations final : public CommandSelection {
  public:
   explicit CommandSelectionOverOperations(SelectionOperations& desk) : selection_operations_(desk) {}
 
   bool scene_back_ready = false;
   int scene_backs = 0;
+  SceneNavigation* navigation = nullptr;
 
   [[nodiscard]] std::expected<void, std::string> select_by_ids(const std::vector<domain::NodeId>& ids,
                                                               bool add) override {
@@ -59,8 +62,13 @@ class CommandSelectionOverOperations final : public CommandSelection {
   }
   [[nodiscard]] std::optional<domain::NodeId> entered_container() const override { return selection_operations_.entered_container(); }
   void leave_container() override { selection_operations_.leave_container(); }
-  [[nodiscard]] bool scene_back_available() const override { return scene_back_ready; }
-  void scene_back() override { ++scene_backs; }
+  [[nodiscard]] bool scene_back_available() const override {
+    return navigation != nullptr ? navigation->scene_back_available() : scene_back_ready;
+  }
+  void scene_back() override {
+    ++scene_backs;
+    if (navigation != nullptr) navigation->scene_back();
+  }
 
  private:
   SelectionOperations& selection_operations_;

@@ -1,0 +1,891 @@
+// The window's input across its areas, on one window without a loop: the
+// routing order of a pointer event (the move band at the top, playback
+// taking the pointer, the canvas controls' and the prompt strip's buttons,
+// the open thread view holding every point), focus loss settling what was
+// in flight, Space turning a press into a pan, the wheel's zoom bounds; a
+// client's key and command taking the window's key road; the File shortcuts
+// reaching the project menu; a key's selection action run through the edits
+// as one step; playback dropping the tool commands; a model chosen from the
+// panels' menu; the left panel hidden by its command leaving a fit its room;
+// the prototype-mode switch under the inspector's key, switched off through
+// `RequestDispatcher`; and the text fields' Cut, Copy and Paste menu opened
+// on the omnibar, an inspector field, the colour picker's hex field and the
+// welcome screen's name, with the clipboard, the caret presses and the
+// omnibar's keys.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/hash/siphash.hpp"
+#include "base/text/format.hpp"
+#include "domain/document/document.hpp"
+#include "domain/layout/testing/layout_fixture.hpp"
+#include "editor/agent/agent_state.hpp"
+#include "editor/agent/backend_threads.hpp"
+#include "editor/editor_areas.hpp"
+#include "editor/input/testing/keys_document.hpp"
+#include "editor/input/text_menu.hpp"
+#include "editor/input/widget_input.hpp"
+#include "editor/testing/input_testing.hpp"
+#include "editor/testing/widget_testing.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
+#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/canvas/widgets/colour/colour_picker.hpp"
+#include "renderer/canvas/widgets/testing/memory_clipboard.hpp"
+#include "renderer/interaction/prototype/testing/playback_document.hpp"
+#include "renderer/passes/text/measure.hpp"
+#include "renderer/testing/log_capture.hpp"
+#include "ui/roles.hpp"
+#include "ui/widgets/text_field.hpp"
+
+namespace FLORN_UNIT {
+
+// ------------------------------------------------------- the pointer's road
+
+namespace routing {
+namespace {
+
+namespace window = florn::renderer::window;
+namespace domain = florn::domain;
+namespace protocol = florn::protocol;
+namespace shell = florn::shell;
+namespace ev = florn::shell::events;
+namespace fx = florn::renderer::scene_draw::testing;
+using Testing = window::InputTesting;
+
+// One frame from (20, 20) to (420, 320); scene points and window pixels
+// coincide.
+struct Routed {
+  Routed() {
+    fx::SceneFixture fixture;
+    frame = fixture.add(fx::at(fx::frame(400, 300), 20, 20));
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    Testing::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  }
+  void click(double x, double y) {
+    Testing::route(*w, ev::CursorMoved{x, y});
+    Testing::route(*w, ev::MouseInput{true, shell::MouseButton::left});
+    Testing::route(*w, ev::MouseInput{false, shell::MouseButton::left});
+  }
+  std::unique_ptr<window::EditorWindow> w;
+  domain::NodeId frame;
+};
+
+TEST(InputRouting, ThePressBandAtTheTopMovesTheWindowAndNothingElse) {
+  struct Case {
+    const char* name;
+    double x, y;
+    bool moves;
+  };
+  const Case cases[] = {{"in the band", 100, 40, true}, {"left of it", 80, 40, false}, {"below it", 100, 50, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Routed r;
+    r.click(c.x, c.y);
+    EXPECT_EQ(r.w->areas().canvas_input.window_drags(), c.moves ? 1U : 0U);
+    EXPECT_EQ(r.w->context().session.selection().empty(), c.moves)
+        << "only a press outside the band reaches the canvas";
+  }
+}
+
+TEST(InputRouting, DuringPlaybackAClickReachesThePlayerNeverTheCanvas) {
+  Routed r;
+  ASSERT_TRUE(r.w->areas().prototype_player.start(*r.w->context().session.open_scene(), r.frame).has_value());
+  r.w->areas().commands.execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
+  r.w->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
+  EXPECT_TRUE(r.w->context().session.selection().empty());
+  EXPECT_EQ(r.w->tool(), protocol::Tool::Select) << "tool is dropped while click runs";
+  ASSERT_TRUE(r.w->areas().prototype_player.stop(r.w->areas().playback.runtime_token()).has_value());
+  r.w->areas().commands.execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
+  EXPECT_EQ(r.w->context().session.selection(), std::vector{r.frame});
+}
+
+TEST(InputRouting, FocusLossAbortsTheGestureAndClearsPansAndModifiers) {
+  Routed r;
+  r.w->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
+  Testing::route(*r.w, ev::ModifiersChanged{shell::Modifier::shift});
+  Testing::route(*r.w, ev::CursorMoved{200, 200});
+  Testing::route(*r.w, ev::MouseInput{true, shell::MouseButton::left});
+  ASSERT_TRUE(r.w->context().session.gesture().has_value()) << "the create drag opened its gesture";
+  Testing::route(*r.w, ev::Focused{false});
+  EXPECT_FALSE(r.w->context().session.gesture().has_value());
+  EXPECT_FALSE(r.w->areas().tools.create().drag().has_value());
+  EXPECT_EQ(r.w->areas().canvas_input.modifiers(), 0U);
+  EXPECT_TRUE(r.w->context().session.history().undo_entries().empty());
+}
+
+TEST(InputRouting, SpaceHeldTurnsAPressIntoAPanAndItsReleaseEndsIt) {
+  Routed r;
+  Testing::route(*r.w, ev::KeyboardInput{shell::NamedKey::space, std::string(" "), true, false, 0});
+  Testing::route(*r.w, ev::CursorMoved{300, 300});
+  Testing::route(*r.w, ev::MouseInput{true, shell::MouseButton::left});
+  Testing::route(*r.w, ev::CursorMoved{320, 290});
+  EXPECT_EQ(r.w->context().view.camera.center, (florn::base::Vec2{380, 310}));
+  EXPECT_TRUE(r.w->context().session.selection().empty()) << "the press pans instead of selecting";
+  Testing::route(*r.w, ev::KeyboardInput{shell::NamedKey::space, std::nullopt, false, false, 0});
+  Testing::route(*r.w, ev::CursorMoved{340, 290});
+  EXPECT_EQ(r.w->context().view.camera.center, (florn::base::Vec2{380, 310})) << "releasing Space ends the pan";
+}
+
+TEST(InputRouting, TheZoomControlsButtonsZoomAboutTheCentreAndTheirPressesStayOffTheCanvas) {
+  // A frame under the whole window: a press that fell through to the canvas
+  // would select it.
+  fx::SceneFixture fixture;
+  const domain::NodeId under = fixture.add(fx::at(fx::frame(1280, 800), 0, 0));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+  window::WidgetTesting::set_size(*w, {1280, 800});
+  const auto zoom = florn::renderer::canvas_chrome::zoom_control(w->areas().widgets.canvas_controls_layout());
+  ASSERT_TRUE(zoom.has_value());
+  EXPECT_GE(zoom->x, 280.0F) << "the control stands right of the left panel";
+  const florn::base::Vec2 centre = w->context().view.camera.center;
+  const auto press = [&](float x) {
+    Testing::route(*w, ev::CursorMoved{zoom->x + x, zoom->y + zoom->h / 2.0F});
+    Testing::route(*w, ev::MouseInput{true, shell::MouseButton::left});
+    Testing::route(*w, ev::MouseInput{false, shell::MouseButton::left});
+  };
+  struct Step {
+    const char* name;
+    float x;
+    float zoom;
+  };
+  const Step steps[] = {{"zoom in", 91, 1.25F}, {"zoom in again", 91, 1.5625F}, {"zoom out", 17, 1.25F}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    press(step.x);
+    EXPECT_FLOAT_EQ(w->context().view.camera.zoom, step.zoom);
+    EXPECT_EQ(w->context().view.camera.center, centre) << "the canvas centre stays in place";
+    EXPECT_TRUE(w->context().session.selection().empty()) << "the press never reaches the canvas";
+  }
+  Testing::route(*w, ev::CursorMoved{zoom->x + 20.0F, zoom->y - 40.0F});
+  Testing::route(*w, ev::MouseInput{true, shell::MouseButton::left});
+  Testing::route(*w, ev::MouseInput{false, shell::MouseButton::left});
+  EXPECT_EQ(w->context().session.selection(), std::vector{under}) << "above the control the canvas takes the press";
+}
+
+TEST(InputRouting, TheStripsThreadButtonOpensTheThreadPanelAndClosesIt) {
+  Routed r;
+  window::WidgetTesting::set_size(*r.w, {1280, 800});
+  const auto strip = florn::renderer::canvas_chrome::prompt_strip(r.w->areas().widgets.canvas_controls_layout());
+  ASSERT_TRUE(strip.has_value());
+  const auto press = [&] {
+    Testing::route(*r.w, ev::CursorMoved{strip->x + 22.0F, strip->y + 22.0F});
+    Testing::route(*r.w, ev::MouseInput{true, shell::MouseButton::left});
+    Testing::route(*r.w, ev::MouseInput{false, shell::MouseButton::left});
+  };
+  press();
+  EXPECT_TRUE(r.w->areas().agent_state.composer().thread_open);
+  press();
+  EXPECT_FALSE(r.w->areas().agent_state.composer().thread_open);
+  EXPECT_TRUE(r.w->context().session.selection().empty()) << "neither press reaches the canvas";
+}
+
+// While the conversation is open it holds the whole window: a frame beside
+// it shows no hover, and a press there only closes the view; once closed the
+// canvas hovers the frame again.
+TEST(InputRouting, TheOpenThreadViewHoldsEveryPointAndAPressBesideItOnlyClosesIt) {
+  fx::SceneFixture fixture;
+  const domain::NodeId under = fixture.add(fx::at(fx::frame(1280, 800), 0, 0));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+  window::WidgetTesting::set_size(*w, {1280, 800});
+  // Right of the left panel, above the thread view and left of the inspector.
+  const double x = 400;
+  const double y = 120;
+  const auto hovered = [&] {
+    Testing::route(*w, ev::CursorMoved{x + 1, y});
+    Testing::route(*w, ev::CursorMoved{x, y});
+    const std::optional<window::NodeHandle>& hover = w->areas().canvas_input.hover();
+    return hover ? std::optional(hover->node) : std::nullopt;
+  };
+  ASSERT_EQ(hovered(), std::optional(under)) << "with the view closed the canvas hovers the frame";
+
+  w->areas().commands.execute_command(protocol::Command{protocol::Command::ThreadPanel{true}});
+  ASSERT_TRUE(w->areas().agent_state.composer().thread_open);
+  w->areas().panel_controller.sync();  // the next frame shows the view
+  const florn::ui::Rect view = w->bands().thread_rect();
+  ASSERT_GT(view.width, 0.0F);
+  ASSERT_FALSE(x >= view.x && x < view.x + view.width && y >= view.y && y < view.y + view.height)
+      << "the point lies beside the view";
+  EXPECT_TRUE(w->bands().covers(static_cast<float>(x), static_cast<float>(y)));
+  EXPECT_EQ(hovered(), std::nullopt) << "beside the open view nothing on the canvas is hovered";
+
+  Testing::route(*w, ev::MouseInput{true, shell::MouseButton::left});
+  Testing::route(*w, ev::MouseInput{false, shell::MouseButton::left});
+  EXPECT_FALSE(w->areas().agent_state.composer().thread_open) << "the press beside it closes the view";
+  EXPECT_TRUE(w->context().session.selection().empty()) << "and never reaches the canvas";
+  w->areas().panel_controller.sync();
+  EXPECT_EQ(hovered(), std::optional(under)) << "the closed view gives the canvas its hover back";
+}
+
+// The prompt field is measured with the label its chip shows: once a model
+// is chosen its name, not "Agent", takes the room beside the typed text, and
+// the text still ends 12 points before the chip as drawn.
+TEST(InputRouting, TheOmnibarFieldLeavesTheRoomOfTheChipsModelLabel) {
+  Routed r;
+  window::WidgetTesting::set_size(*r.w, {1280, 800});
+  namespace chrome = florn::renderer::canvas_chrome;
+  const auto room_left = [&](const char* label) {
+    const auto field = r.w->areas().widgets.omnibar_geometry();
+    const auto strip = chrome::prompt_strip(r.w->areas().widgets.canvas_controls_layout());
+    EXPECT_TRUE(field && strip);
+    if (!field || !strip) return 0.0F;
+    const chrome::ChromeRect chip = chrome::model_chip(*strip, 1.0F, chrome::measure_text(label, "Inter", 12.0F));
+    EXPECT_NEAR(field->text_left + field->text_width, chip.x - 12.0F, 0.01F) << label;
+    return field->text_width;
+  };
+  const float agent = room_left("Agent");
+  // The model chosen, as the back end's answer brings it.
+  florn::renderer::workers::ModelsResult answer;
+  answer.registry.models.push_back(protocol::AgentModel{"local", "large", "Large design model", "", true, true});
+  r.w->areas().agent_state.apply_models_result(std::move(answer));
+  const float chosen = room_left("Large design model");
+  EXPECT_NEAR(agent - chosen,
+              chrome::measure_text("Large design model", "Inter", 12.0F) - chrome::measure_text("Agent", "Inter", 12.0F),
+              0.01F);
+}
+
+}  // namespace
+}  // namespace routing
+
+// ----------------------------------------------------------- the key road
+
+namespace keys {
+namespace {
+
+namespace window = florn::renderer::window;
+namespace domain = florn::domain;
+namespace protocol = florn::protocol;
+namespace shell = florn::shell;
+using Testing = window::InputTesting;
+
+// The key tests' document (input/testing/keys_document.hpp) in a window.
+struct Keys {
+  Keys() {
+    w = window::EditorWindow::create(window::WindowConfig{}, window::keys_document(group, child, other));
+    Testing::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  }
+  protocol::Reply press(shell::LogicalKey key, shell::Modifiers modifiers = 0) {
+    Testing::route(*w, shell::events::ModifiersChanged{modifiers});
+    std::optional<std::string> text;
+    if (const auto* s = std::get_if<std::string>(&key); s != nullptr && (modifiers & shell::Modifier::command) == 0) {
+      text = *s;
+    }
+    return Testing::key(*w, shell::events::KeyboardInput{key, text, true, false, modifiers});
+  }
+  static std::string refusal(const protocol::Reply& reply) {
+    const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
+    return refused != nullptr ? refused->message : std::string();
+  }
+
+  std::unique_ptr<window::EditorWindow> w;
+  domain::NodeId group, child, other;
+};
+
+// A control client's key takes the window's key road and hears what the
+// key handling answered.
+TEST(Keys, KeysAClientNamesAnswerWhatTheKeyHandlingSaid) {
+  Keys k;
+  using C = protocol::Command;
+  struct Case {
+    const char* name;
+    C command;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"an unavailable tool", C{C::Key{"h", true}}, "Hand tool is unavailable: no existing tool or edit verb"},
+      {"its release", C{C::Key{"h", false}}, ""},
+      {"an unbound chord", C{C::KeyWithModifiers{"j", true, protocol::KeyModifiers{true, false, false, false}}},
+       "unbound chord: ⌘J"},
+      {"a tool letter", C{C::Key{"r", true}}, ""},
+      {"a capitalised name", C{C::Key{"Enter", true}}, "no such key: Enter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Keys::refusal(k.w->areas().request_dispatcher.control(protocol::Request{c.command})), c.refusal);
+  }
+  EXPECT_EQ(k.w->tool(), protocol::Tool::Rectangle);
+}
+
+TEST(Keys, TheFileShortcutsAreTheProjectMenusEntries) {
+  Keys k;
+  const auto toast_after = [&](shell::LogicalKey key, shell::Modifiers modifiers) {
+    EXPECT_EQ(Keys::refusal(k.press(std::move(key), modifiers)), "");
+    k.w->areas().panel_controller.sync();
+    return k.w->toast().display_text().value_or("<none>");
+  };
+  EXPECT_EQ(toast_after(std::string("o"), shell::Modifier::command),
+            "Refused: Open requires an approved project root; choose a folder in Welcome");
+  EXPECT_EQ(toast_after(std::string("s"), shell::Modifier::command | shell::Modifier::shift),
+            "Refused: Save as is unavailable: the platform has no save destination picker");
+}
+
+TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
+  Keys k;
+  // "other" lower than the group's child.
+  ASSERT_TRUE(k.w->areas().selection_operations.select_by_ids({k.other}, false).has_value());
+  k.press(shell::NamedKey::arrow_down, shell::Modifier::shift);
+  const auto y_of = [&](const domain::NodeId& id) {
+    return k.w->context().session.document().scenes().front().node(id)->transform.translation.y;
+  };
+  ASSERT_EQ(y_of(k.other), 110.0F) << "Shift+ArrowDown nudges by 10";
+  ASSERT_TRUE(k.w->areas().selection_operations.select_by_ids({k.child, k.other}, false).has_value());
+  const std::size_t steps = k.w->context().session.history().undo_entries().size();
+  // Alt+W reaches the align row; nodes under two parents are refused whole.
+  EXPECT_EQ(Keys::refusal(k.press(std::string("w"), shell::Modifier::alt)),
+            "every node in an alignment must share one parent; these boxes are measured against different origins");
+  EXPECT_EQ(y_of(k.other), 110.0F);
+  EXPECT_EQ(k.w->context().session.history().undo_entries().size(), steps) << "no step";
+
+  const auto roots = [&] {
+    const domain::Scene& scene = k.w->context().session.document().scenes().front();
+    return scene.node(scene.root())->children.size();
+  };
+  const std::size_t before = roots();
+  ASSERT_TRUE(k.w->areas().selection_operations.select_by_ids({k.group, k.child}, false).has_value());
+  EXPECT_EQ(Keys::refusal(k.press(std::string("d"), shell::Modifier::command)), "");
+  EXPECT_EQ(roots(), before + 1) << "the group is copied once, its child with it";
+  ASSERT_FALSE(k.w->context().session.selection().empty()) << "the copy is selected";
+  EXPECT_NE(k.w->context().session.selection().front(), k.group);
+  ASSERT_TRUE(k.w->areas().history_steps.apply_undo().value_or(false));
+  EXPECT_EQ(roots(), before);
+}
+
+// The wheel, which the window's canvas road takes, from where the zoom keys
+// stopped (the viewport's centre kept).
+TEST(Keys, TheWheelsZoomStaysBetweenTwoHundredthsAndTwoHundredFiftySix) {
+  Keys k;
+  Testing::set_view(*k.w, {{400, 300}, {800, 600}, 0.02F}, 1.0);
+  Testing::route(*k.w, shell::events::ModifiersChanged{0});
+  Testing::route(*k.w, shell::events::CursorMoved{300, 300});
+  Testing::route(*k.w, shell::events::MouseWheelLines{0, -60});
+  EXPECT_EQ(k.w->context().view.camera.zoom, 0.02F) << "the wheel stops there too";
+  Testing::route(*k.w, shell::events::MouseWheelLines{0, 200});
+  EXPECT_EQ(k.w->context().view.camera.zoom, 256.0F);
+}
+
+}  // namespace
+}  // namespace keys
+
+// ------------------------------------------------------------- commands
+
+namespace commands {
+namespace {
+
+namespace window = florn::renderer::window;
+namespace domain = florn::domain;
+namespace protocol = florn::protocol;
+namespace fx = florn::renderer::scene_draw::testing;
+using Testing = window::InputTesting;
+using C = protocol::Command;
+
+// Frames A at (100, 100) and B at (300, 100), 100 × 100 each, in the first
+// of two 2D scenes; scene points and window pixels coincide.
+struct Commanded {
+  Commanded() {
+    fx::SceneFixture fixture;
+    a = fixture.add(fx::at(fx::frame(100, 100), 100, 100));
+    b = fixture.add(fx::at(fx::frame(100, 100), 300, 100));
+    domain::Document document = domain::Document::untitled();
+    first = document.add_scene(fixture.scene);
+    document.add_scene(domain::Scene::new_with_root("Second", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+    w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    Testing::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  }
+  void run(C kind) { w->areas().commands.execute_command(std::move(kind)); }
+
+  std::unique_ptr<window::EditorWindow> w;
+  domain::SceneId first;
+  domain::NodeId a, b;
+};
+
+TEST(ExecuteCommand, ToolsChangeInTheMainViewAndAreDroppedDuringPlayback) {
+  Commanded c;
+  c.run(C::SelectTool{protocol::Tool::Rectangle});
+  EXPECT_EQ(c.w->tool(), protocol::Tool::Rectangle);
+  ASSERT_TRUE(c.w->areas().prototype_player.start(c.first, c.a).has_value());
+  c.run(C::SelectTool{protocol::Tool::Pen});
+  EXPECT_EQ(c.w->tool(), protocol::Tool::Rectangle) << "playback drops the tool command";
+  c.run(C::Click{150, 150, 1});
+  ASSERT_TRUE(c.w->areas().prototype_player.stop(c.w->areas().playback.runtime_token()).has_value());
+  c.run(C::SelectTool{protocol::Tool::Select});
+  EXPECT_EQ(c.w->tool(), protocol::Tool::Select);
+}
+
+TEST(ExecuteCommand, AClickSelectsCountTwoDoubleClicksAndCountFourDoesNothing) {
+  Commanded c;
+  c.run(C::Click{150, 150, 4});
+  EXPECT_TRUE(c.w->context().session.selection().empty());
+  c.run(C::Click{150, 150, 1});
+  EXPECT_EQ(c.w->context().session.selection(), std::vector{c.a});
+  EXPECT_FALSE(Testing::repeat_click(*c.w).at.has_value()) << "the click leaves no time behind";
+  c.run(C::Click{350, 150, 1});
+  EXPECT_EQ(c.w->context().session.selection(), std::vector{c.b});
+}
+
+TEST(ExecuteCommand, ControlRunsCommandsThroughTheSameRoad) {
+  Commanded c;
+  const auto reply = c.w->areas().request_dispatcher.control(protocol::Request{protocol::Command{C::SelectTool{protocol::Tool::Text}}});
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(reply.value));
+  EXPECT_EQ(c.w->tool(), protocol::Tool::Text);
+}
+
+TEST(ExecuteCommand, ASelectedAgentModelIsChosenFromTheModelMenuRowOfThatIndex) {
+  Commanded c;
+  // The models as the back end's answer brings them.
+  florn::renderer::workers::ModelsResult answer;
+  answer.registry.models = {{"provider", "first", "First", "", true, false},
+                            {"provider", "second", "Second", "", true, false},
+                            {"provider", "third", "Third", "", false, false}};
+  c.w->areas().agent_state.apply_models_result(std::move(answer));
+  florn::renderer::testing::LogCapture log;
+  c.run(C::SelectAgentModel{1});
+  EXPECT_EQ(log.count("agent model chosen provider=provider model=second"), 1);
+  c.run(C::SelectAgentModel{2});
+  c.run(C::SelectAgentModel{3});
+  EXPECT_EQ(log.count("agent model chosen"), 1) << "an unavailable row and one past the list choose nothing";
+}
+
+TEST(FitCameraTo, TheLeftPanelHiddenByItsCommandGivesTheFitItsRoom) {
+  domain::Document document = domain::Document::untitled();
+  fx::SceneFixture fixture;
+  document.add_scene(fixture.scene);
+  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+  window::WidgetTesting::set_size(*w, {1280, 800});
+  struct Step {
+    const char* name;
+    float zoom;
+  };
+  // Hidden, the area is 1000 × 752: min(904 / 100, 656 / 50); shown again
+  // 720 × 752 as before.
+  for (const Step& step : {Step{"hidden", 9.04F}, Step{"shown again", 6.24F}}) {
+    SCOPED_TRACE(step.name);
+    w->areas().commands.execute_command(C::ToggleLeftPanel{});
+    w->areas().commands.fit_camera_to(domain::Bounds{0, 0, 100, 50});
+    EXPECT_FLOAT_EQ(w->context().view.camera.zoom, step.zoom);
+  }
+}
+
+}  // namespace
+}  // namespace commands
+
+}  // namespace FLORN_UNIT
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+
+// ------------------------------------------------------------ prototype mode
+
+namespace prototype_mode {
+namespace {
+
+using protocol::Reply;
+using prototype::testing::PlaybackDocument;
+
+protocol::Event::PrototypeMode key_of(EditorWindow& window) {
+  return std::get<protocol::Event::PrototypeMode>(window.areas().panel_controller.inspector_key().value);
+}
+
+std::string refusal(const Reply& reply) {
+  const auto* refused = std::get_if<Reply::Refused>(&reply.value);
+  return refused != nullptr ? refused->message : "";
+}
+
+TEST(PrototypeMode, StaleKeysAreRefusedAndTheSwitchStartsAndStopsOnce) {
+  PlaybackDocument doc;
+  auto window = EditorWindow::create(WindowConfig{}, doc.document);
+  (void)window->context().outbox.take();
+  const protocol::Event::PrototypeMode key = key_of(*window);
+  EXPECT_EQ(refusal(window->areas().prototype_player.set_mode(key.view + 1, key.index, true)),
+            "prototype mode view is stale");
+  EXPECT_EQ(refusal(window->areas().prototype_player.set_mode(key.view, key.index + 1, true)), "prototype mode view is stale");
+  EXPECT_FALSE(window->areas().playback.running);
+
+  const Reply started = window->areas().prototype_player.set_mode(key.view, key.index, true);
+  ASSERT_TRUE(std::holds_alternative<Reply::Prototype>(started.value)) << refusal(started);
+  EXPECT_TRUE(window->areas().playback.running);
+  const std::vector<protocol::Event> posted = window->context().outbox.take();
+  ASSERT_FALSE(posted.empty());
+  EXPECT_EQ(std::get<protocol::Event::PrototypeMode>(posted.back().value), key_of(*window)) << "the new key is posted";
+
+  // The key it was started under is stale now.
+  EXPECT_EQ(refusal(window->areas().prototype_player.set_mode(key.view, key.index, false)), "prototype mode view is stale");
+  // On again answers the state and starts nothing.
+  const prototype::PrototypeVersion playing = window->areas().playback.runtime.version();
+  const protocol::Event::PrototypeMode on = key_of(*window);
+  const Reply again = window->areas().prototype_player.set_mode(on.view, on.index, true);
+  ASSERT_TRUE(std::holds_alternative<Reply::Prototype>(again.value));
+  EXPECT_EQ(window->areas().playback.runtime.version(), playing);
+
+  // Off through `RequestDispatcher`, as a panel's command travels.
+  const Reply stopped =
+      window->areas().request_dispatcher.control(protocol::Request{protocol::Command{protocol::Command::PrototypeMode{on.view, on.index, false}}});
+  EXPECT_TRUE(std::holds_alternative<Reply::Prototype>(stopped.value)) << refusal(stopped);
+  EXPECT_FALSE(window->areas().playback.running);
+  EXPECT_FALSE(key_of(*window).running);
+}
+
+}  // namespace
+}  // namespace prototype_mode
+
+// ---------------------------------------------------------- the text menu
+
+namespace text_menu {
+namespace {
+
+namespace ev = shell::events;
+namespace lt = domain::layout::testing;
+using Testing = WidgetTesting;
+using widgets::testing::MemoryClipboard;
+
+class TextMenuWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    domain::Document document = domain::Document::untitled();
+    domain::Scene scene = lt::empty_scene();
+    domain::Frame card = domain::Frame::with_size(100, 100);
+    card.fill = {domain::Paint{domain::Paint::Solid{{1, 0, 0, 1}, true}}};
+    domain::Node node = lt::make_node(domain::NodeData{card}, -50, -50);
+    node.name = "Card";
+    card_ = lt::add(scene, scene.root(), std::move(node));
+    scene_ = document.add_scene(std::move(scene));
+    window = EditorWindow::create(WindowConfig{}, std::move(document));
+    Testing::set_size(*window, {1280, 800});
+    window->areas().widgets.set_clipboard(clipboard);
+    window->areas().panel_controller.sync();
+  }
+
+  void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
+  void press(float x, float y, shell::MouseButton button = shell::MouseButton::left) {
+    send(ev::CursorMoved{x, y});
+    send(ev::MouseInput{true, button});
+    send(ev::MouseInput{false, button});
+  }
+  void key(shell::LogicalKey name, std::optional<std::string> text, shell::Modifiers modifiers = 0) {
+    send(ev::KeyboardInput{name, text, true, false, modifiers});
+    send(ev::KeyboardInput{name, text, false, false, modifiers});
+  }
+  // Whether the open menu's row is live, and a press on it.
+  bool row_live(std::size_t row) const {
+    const ui::RoleEntry* entry = window->bands().floating().roles.get(ui::role_id(fmt::format("menu/item/{}", row)));
+    return entry != nullptr && !entry->disabled;
+  }
+  void choose(std::size_t row) {
+    const std::optional<ui::Rect> menu = window->bands().floating_rect();
+    ASSERT_TRUE(menu.has_value()) << "no menu is open";
+    const auto bounds = window->bands().floating().bounds(ui::role_id(fmt::format("menu/item/{}", row)));
+    ASSERT_TRUE(bounds.has_value());
+    press(menu->x + bounds->x + bounds->width / 2, menu->y + bounds->y + bounds->height / 2);
+  }
+  const domain::Node& card() const { return *window->context().session.document().scene(scene_)->node(card_); }
+
+  std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
+  std::unique_ptr<EditorWindow> window;
+  domain::SceneId scene_;
+  domain::NodeId card_;
+};
+
+TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
+  const auto field = window->areas().widgets.omnibar_geometry();
+  ASSERT_TRUE(field.has_value());
+  const float x = field->x + 200;
+  const float y = field->top + 24;
+  press(x, y);
+  ASSERT_TRUE(window->areas().agent_state.composer().omnibar_focus);
+  for (const char* letter : {"h", "e", "l", "l", "o"}) key(std::string(letter), std::string(letter));
+
+  // Nothing selected: only Paste is live.
+  press(x, y, shell::MouseButton::right);
+  ASSERT_TRUE(window->bands().floating_open());
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::Omnibar);
+  EXPECT_FALSE(row_live(0));
+  EXPECT_FALSE(row_live(1));
+  EXPECT_TRUE(row_live(2));
+  key(shell::NamedKey::escape, std::nullopt);
+  ASSERT_FALSE(window->bands().floating_open());
+
+  // All of it selected, copied, and pasted at the end.
+  key(std::string("a"), std::nullopt, shell::Modifier::command);
+  press(x, y, shell::MouseButton::right);
+  EXPECT_TRUE(row_live(0));
+  EXPECT_TRUE(row_live(1));
+  choose(1);
+  EXPECT_FALSE(window->bands().floating_open()) << "a chosen row closes the menu";
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::None);
+  EXPECT_EQ(clipboard->text, "hello");
+  key(shell::NamedKey::end, std::nullopt);
+  press(x, y, shell::MouseButton::right);
+  choose(2);
+  EXPECT_EQ(window->areas().agent_state.composer().omnibar_text, "hellohello");
+  EXPECT_TRUE(window->areas().agent_state.composer().omnibar_focus);
+
+  // Cut takes the selection out and onto the clipboard.
+  key(std::string("a"), std::nullopt, shell::Modifier::command);
+  press(x, y, shell::MouseButton::right);
+  choose(0);
+  EXPECT_EQ(window->areas().agent_state.composer().omnibar_text, "");
+  EXPECT_EQ(clipboard->text, "hellohello");
+
+  // Another button closes the menu and sends nothing.
+  press(x, y, shell::MouseButton::right);
+  ASSERT_TRUE(window->bands().floating_open());
+  press(x, y, shell::MouseButton::middle);
+  EXPECT_FALSE(window->bands().floating_open());
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::None);
+  EXPECT_EQ(window->areas().agent_state.composer().omnibar_text, "");
+}
+
+TEST_F(TextMenuWindow, AnInspectorFieldCopiesAndPastesAndItsEditStillCommits) {
+  window->areas().selection_operations.set_selection({card_});
+  window->areas().panel_controller.sync();
+  const ui::Rect inspector = window->bands().inspector_rect();
+  const auto name = window->bands().inspector().bounds(ui::role_id("inspector/name"));
+  ASSERT_TRUE(name.has_value());
+  const float x = inspector.x + name->x + name->width / 2;
+  const float y = inspector.y + name->y + name->height / 2;
+
+  // The press begins the field's edit with all of its text selected.
+  press(x, y, shell::MouseButton::right);
+  ASSERT_TRUE(window->bands().floating_open());
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::Inspector);
+  EXPECT_TRUE(row_live(1));
+  choose(1);
+  EXPECT_EQ(clipboard->text, "Card");
+  EXPECT_TRUE(window->bands().inspector().editing) << "choosing the row left the field editing";
+
+  clipboard->text = "Renamed";
+  press(x, y, shell::MouseButton::right);
+  choose(2);
+  key(shell::NamedKey::enter, std::nullopt);
+  EXPECT_EQ(card().name, "Renamed");
+}
+
+TEST_F(TextMenuWindow, TheColourPickersHexFieldOffersCutAndCopyOnlyWithASelection) {
+  window->areas().selection_operations.set_selection({card_});
+  window->areas().pickers.open_colour_picker({0, -1, 100.0F});
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
+  const auto& picker = window->areas().pickers.colour_picker()->picker;
+  const widgets::colour::RegionRect hex = picker.region_rect(widgets::colour::role::hex);
+  const float x = picker.surface().origin.x + hex.x + hex.width / 2;
+  const float y = picker.surface().origin.y + hex.y + hex.height / 2;
+
+  // The press focuses the field with its text selected.
+  press(x, y, shell::MouseButton::right);
+  ASSERT_TRUE(window->bands().floating_open());
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::ColourPicker);
+  EXPECT_TRUE(row_live(0));
+  // Escape closes the menu, not the picker under it.
+  key(shell::NamedKey::escape, std::nullopt);
+  EXPECT_FALSE(window->bands().floating_open());
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
+
+  // The caret at the end: nothing to cut or copy; Paste still goes in.
+  key(shell::NamedKey::arrow_right, std::nullopt);
+  press(x, y, shell::MouseButton::right);
+  EXPECT_FALSE(row_live(0));
+  EXPECT_FALSE(row_live(1));
+  EXPECT_TRUE(row_live(2));
+  const std::string before = window->areas().pickers.colour_picker()->picker.session().text();
+  clipboard->text = "00";
+  choose(2);
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value()) << "the press on the menu never reached the picker";
+  EXPECT_EQ(window->areas().pickers.colour_picker()->picker.session().text(), before + "00");
+}
+
+// The welcome screen's project name: a secondary press on the field opens
+// the same menu over the screen; Copy and Paste go through the window's
+// clipboard, also when it is set after the screen shows.
+TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboard) {
+  std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  Testing::set_size(*window, {720, 480});
+  window->show_welcome(nullptr);
+  auto clipboard = std::make_shared<MemoryClipboard>();
+  window->areas().widgets.set_clipboard(clipboard);
+  window->areas().welcome.intents({ui::Intent::NewProject{}});
+  const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
+  const auto press = [&](float x, float y, shell::MouseButton button) {
+    send(ev::CursorMoved{x, y});
+    send(ev::MouseInput{true, button});
+    send(ev::MouseInput{false, button});
+  };
+  const auto key = [&](shell::LogicalKey name, std::optional<std::string> text, shell::Modifiers modifiers = 0) {
+    send(ev::KeyboardInput{name, text, true, false, modifiers});
+    send(ev::KeyboardInput{name, text, false, false, modifiers});
+  };
+  const auto row_live = [&](std::size_t row) {
+    const ui::RoleEntry* entry = window->bands().floating().roles.get(ui::role_id(fmt::format("menu/item/{}", row)));
+    return entry != nullptr && !entry->disabled;
+  };
+  const auto choose = [&](std::size_t row) {
+    const std::optional<ui::Rect> menu = window->bands().floating_rect();
+    ASSERT_TRUE(menu.has_value()) << "no menu is open";
+    const auto bounds = window->bands().floating().bounds(ui::role_id(fmt::format("menu/item/{}", row)));
+    ASSERT_TRUE(bounds.has_value());
+    press(menu->x + bounds->x + bounds->width / 2, menu->y + bounds->y + bounds->height / 2, shell::MouseButton::left);
+  };
+  const auto& band = window->areas().screens.welcome()->band;
+  const std::optional<ui::Rect> field = band.surface.bounds_of(ui::role_id("welcome/name"));
+  ASSERT_TRUE(field.has_value()) << "the form shows no name field";
+  const float x = field->x + field->width / 2;
+  const float y = field->y + field->height / 2;
+
+  // Off the field, a secondary press opens nothing.
+  press(field->x + field->width + 40, y, shell::MouseButton::right);
+  EXPECT_FALSE(window->bands().floating_open());
+
+  press(x, y, shell::MouseButton::left);
+  for (const char* letter : {"D", "e", "m", "o"}) key(std::string(letter), std::string(letter));
+  ASSERT_EQ(window->areas().screens.welcome()->name, "Demo");
+
+  // The caret at the end: only Paste is live; Escape closes the menu and
+  // leaves the field as it was.
+  press(x, y, shell::MouseButton::right);
+  ASSERT_TRUE(window->bands().floating_open());
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::Welcome);
+  EXPECT_FALSE(row_live(0));
+  EXPECT_FALSE(row_live(1));
+  EXPECT_TRUE(row_live(2));
+  key(shell::NamedKey::escape, std::nullopt);
+  EXPECT_FALSE(window->bands().floating_open());
+  EXPECT_TRUE(band.editing) << "Escape closed the menu, not the field's edit";
+
+  // All of it selected and copied, the field cleared, then pasted back.
+  key(std::string("a"), std::nullopt, shell::Modifier::command);
+  press(x, y, shell::MouseButton::right);
+  EXPECT_TRUE(row_live(0));
+  EXPECT_TRUE(row_live(1));
+  choose(1);
+  EXPECT_FALSE(window->bands().floating_open());
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::None);
+  EXPECT_EQ(clipboard->text, "Demo");
+  key(shell::NamedKey::backspace, std::nullopt);
+  ASSERT_EQ(window->areas().screens.welcome()->name, "");
+  press(x, y, shell::MouseButton::right);
+  choose(2);
+  EXPECT_EQ(window->areas().screens.welcome()->name, "Demo");
+  EXPECT_EQ(band.session()->text(), "Demo");
+
+  // Cut takes the selection out and onto the clipboard.
+  key(std::string("a"), std::nullopt, shell::Modifier::command);
+  clipboard->text.reset();
+  press(x, y, shell::MouseButton::right);
+  choose(0);
+  EXPECT_EQ(window->areas().screens.welcome()->name, "");
+  EXPECT_EQ(clipboard->text, "Demo");
+}
+
+// A primary press on the welcome screen's name lands the caret on the nearer
+// side of the glyph under it; a second press at once, in the same place,
+// selects the word there.
+TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePressSelectsTheWord) {
+  std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  Testing::set_size(*window, {720, 480});
+  window->show_welcome(nullptr);
+  window->areas().welcome.intents({ui::Intent::NewProject{}});
+  const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
+  const auto press = [&](float x, float y) {
+    send(ev::CursorMoved{x, y});
+    send(ev::MouseInput{true, shell::MouseButton::left});
+    send(ev::MouseInput{false, shell::MouseButton::left});
+  };
+  const auto type = [&](const std::string& text) {
+    for (const char c : text) {
+      const std::string letter(1, c);
+      send(ev::KeyboardInput{letter, letter, true, false, 0});
+      send(ev::KeyboardInput{letter, letter, false, false, 0});
+    }
+  };
+  const auto& band = window->areas().screens.welcome()->band;
+  const std::optional<ui::Rect> field = band.surface.bounds_of(ui::role_id("welcome/name"));
+  ASSERT_TRUE(field.has_value());
+  const float y = field->y + field->height / 2;
+  press(field->x + field->width / 2, y);
+  type("Ab cd");
+  ASSERT_EQ(window->areas().screens.welcome()->name, "Ab cd");
+  // The window x of the middle of glyph `i` of the name as it is drawn.
+  layout::Shaper measure;
+  const auto middle = [&](std::size_t i) {
+    const ui::NodeId value = ui::role_id("welcome/name/value");
+    const auto* text = band.surface.scene.node(value)->data.get_if<domain::Text>();
+    const std::string& name = window->areas().screens.welcome()->name;
+    const float before = ui::TextField::prefix_width(name, text->spans.front(), measure, i);
+    const float after = ui::TextField::prefix_width(name, text->spans.front(), measure, i + 1);
+    return band.surface.bounds_of(value)->x + (before + after) / 2;
+  };
+  const float end = field->x + field->width - 4;
+
+  // Just left of the middle of "b", then just right of the middle of what
+  // was typed there; a press at the end between them is no double.
+  press(middle(1) - 1, y);
+  type("1");
+  EXPECT_EQ(window->areas().screens.welcome()->name, "A1b cd");
+  press(end, y);
+  press(middle(1) + 1, y);
+  type("2");
+  EXPECT_EQ(window->areas().screens.welcome()->name, "A12b cd");
+  press(end, y);
+  type("!");
+  EXPECT_EQ(window->areas().screens.welcome()->name, "A12b cd!") << "a press past the text puts the caret at its end";
+
+  // Two presses on "cd": the word goes, the rest stays; a third press
+  // right after is a single one again.
+  const float on_cd = middle(5);
+  press(on_cd, y);
+  press(on_cd, y);
+  type("Z");
+  EXPECT_EQ(window->areas().screens.welcome()->name, "A12b Z!");
+  press(middle(0) - 2, y);
+  type("<");
+  EXPECT_EQ(window->areas().screens.welcome()->name, "<A12b Z!");
+}
+
+TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
+  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  Testing::set_size(*window, {1280, 800});
+  renderer::testing::LogCapture log;
+  const auto field = window->areas().widgets.omnibar_geometry();
+  ASSERT_TRUE(field.has_value());
+  const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
+  const auto key = [&](shell::LogicalKey name, std::optional<std::string> text) {
+    send(ev::KeyboardInput{name, text, true, false, 0});
+    send(ev::KeyboardInput{name, text, false, false, 0});
+  };
+
+  send(ev::CursorMoved{field->x + 200, field->top + 24});
+  EXPECT_TRUE(window->areas().widgets.omnibar_field_hit());
+  send(ev::MouseInput{true, shell::MouseButton::left});
+  send(ev::MouseInput{false, shell::MouseButton::left});
+  ASSERT_TRUE(window->areas().agent_state.composer().omnibar_focus);
+
+  for (const char* letter : {"h", "e", "y"}) key(std::string(letter), std::string(letter));
+  key(shell::NamedKey::backspace, std::nullopt);
+  key(std::string("r"), std::string("r"));  // "r" is also the rectangle tool's key
+  EXPECT_EQ(window->areas().agent_state.composer().omnibar_text, "her");
+  EXPECT_EQ(window->tool(), protocol::Tool::Select) << "no canvas shortcut ran";
+  key(shell::NamedKey::enter, std::nullopt);
+  EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=her"), 1);
+
+  // Escape leaves the field; the keys are the canvas's again.
+  key(shell::NamedKey::escape, std::nullopt);
+  EXPECT_FALSE(window->areas().agent_state.composer().omnibar_focus);
+  key(shell::NamedKey::enter, std::nullopt);
+  EXPECT_EQ(log.count("omnibar submitted"), 1);
+}
+
+}  // namespace
+}  // namespace text_menu
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
