@@ -5,7 +5,7 @@
 // in flight, Space turning a press into a pan, the wheel's zoom bounds; a
 // client's key and command taking the window's key road; the File shortcuts
 // reaching the project menu; a key's selection action run through the edits
-// as one step; playback dropping the tool commands; a model chosen from the
+// as one step; a click command reaching the canvas; a model chosen from the
 // panels' menu; the left panel hidden by its command leaving a fit its room;
 // the prototype-mode switch under the inspector's key, switched off through
 // `RequestDispatcher`; and the text fields' Cut, Copy and Paste menu opened
@@ -399,7 +399,7 @@ struct Commanded {
     a = fixture.add(fx::at(fx::frame(100, 100), 100, 100));
     b = fixture.add(fx::at(fx::frame(100, 100), 300, 100));
     domain::Document document = domain::Document::untitled();
-    first = document.add_scene(fixture.scene);
+    document.add_scene(fixture.scene);
     document.add_scene(domain::Scene::new_with_root("Second", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
     w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
     Testing::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
@@ -407,22 +407,8 @@ struct Commanded {
   void run(C kind) { w->areas().commands.execute_command(std::move(kind)); }
 
   std::unique_ptr<window::EditorWindow> w;
-  domain::SceneId first;
   domain::NodeId a, b;
 };
-
-TEST(ExecuteCommand, ToolsChangeInTheMainViewAndAreDroppedDuringPlayback) {
-  Commanded c;
-  c.run(C::SelectTool{protocol::Tool::Rectangle});
-  EXPECT_EQ(c.w->tool(), protocol::Tool::Rectangle);
-  ASSERT_TRUE(c.w->areas().prototype_player.start(c.first, c.a).has_value());
-  c.run(C::SelectTool{protocol::Tool::Pen});
-  EXPECT_EQ(c.w->tool(), protocol::Tool::Rectangle) << "playback drops the tool command";
-  c.run(C::Click{150, 150, 1});
-  ASSERT_TRUE(c.w->areas().prototype_player.stop(c.w->areas().playback.runtime_token()).has_value());
-  c.run(C::SelectTool{protocol::Tool::Select});
-  EXPECT_EQ(c.w->tool(), protocol::Tool::Select);
-}
 
 TEST(ExecuteCommand, AClickSelectsCountTwoDoubleClicksAndCountFourDoesNothing) {
   Commanded c;

@@ -1,10 +1,10 @@
 // Control commands over a domain-built document on the command runner
-// without a window: the selection by ids, scenes, keyboard hand-over, the
-// click's input, history, zoom, effort, refusals' logs, the thread panel and
-// the 2D camera fitted to a rectangle in the area the panels leave. What
-// crosses the window's areas (playback dropping tools, a click reaching the
-// canvas, a client's command, a model chosen from the panels' menu, the left
-// panel hidden by its command) is tested on the window
+// without a window: tools dropped during playback, the selection by ids,
+// scenes, keyboard hand-over, the click's input, history, zoom, effort,
+// refusals' logs, the thread panel and the 2D camera fitted to a rectangle
+// in the area the panels leave. What crosses the window's areas (a click
+// reaching the canvas, a client's command, a model chosen from the panels'
+// menu, the left panel hidden by its command) is tested on the window
 // (window_input_test.cpp).
 
 #include <chrono>
@@ -50,6 +50,22 @@ struct Commands {
   domain::NodeId a, b;
   window::CommandRig rig;
 };
+
+// While playback runs (the window answers it from playback's state) a tool
+// command is dropped and a click, which is input, still runs.
+TEST(ExecuteCommand, ToolsChangeInTheMainViewAndAreDroppedDuringPlayback) {
+  Commands c;
+  c.run(C::SelectTool{protocol::Tool::Rectangle});
+  EXPECT_EQ(c.rig.tools.chosen, protocol::Tool::Rectangle);
+  c.rig.screens.playback = true;
+  c.run(C::SelectTool{protocol::Tool::Pen});
+  EXPECT_EQ(c.rig.tools.chosen, protocol::Tool::Rectangle) << "playback drops the tool command";
+  c.run(C::Click{150, 150, 1});
+  EXPECT_EQ(c.rig.host.routed.size(), 4U) << "the click is routed as input";
+  c.rig.screens.playback = false;
+  c.run(C::SelectTool{protocol::Tool::Select});
+  EXPECT_EQ(c.rig.tools.chosen, protocol::Tool::Select);
+}
 
 TEST(ExecuteCommand, SelectAndSelectNoneGoThroughTheSelectionRules) {
   Commands c;
