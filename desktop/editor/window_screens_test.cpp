@@ -1,15 +1,22 @@
 // The screens the window's loop asks, without a loop or a native window:
 // which screen is up in which order, and how each answers a close request,
-// a frame due and a new size.
+// a frame due and a new size. And the roads into the screens and the canvas
+// text entry that cross areas, so they keep the window: a client's key run
+// closed by the window's idle pass.
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -109,6 +116,89 @@ TEST(WindowScreens, TheSettingsScreenFollowsTheWindowsSizeAndTheWelcomeScreenKee
                                              shell::events::Resized{shell::PhysicalSize{900, 600}});
   EXPECT_EQ(w->window_size(), (shell::PhysicalSize{1000, 640})) << "the welcome screen keeps the window's size";
 }
+
+// ------------------------------------------------------- canvas text entry
+
+namespace {
+
+using C = protocol::Command;
+namespace fx = scene_draw::testing;
+
+// A client's key run on the window: `RequestDispatcher` answers each key with
+// the version it leaves, the window's idle pass closes the run after its
+// pause, and the version the client read still lets its next key in; the
+// road across `RequestDispatcher`, the idle pass and the entry is the subject,
+// so it keeps the window.
+struct TwoTexts {
+  TwoTexts() {
+    fx::SceneFixture fixture;
+    text = fixture.add(fx::at(fx::text("Type", 24), 100, 100));
+    more = fixture.add(fx::at(fx::text("More", 24), 100, 400));
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    window = EditorWindow::create(WindowConfig{}, std::move(document));
+    window->context().view.camera = {{400, 300}, {800, 600}, 1.0F};
+    window->hold_clock_at(now);
+  }
+  void keys(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      for (const bool down : {true, false}) window->areas().commands.execute_command(protocol::Command{C::Key{name, down}});
+    }
+  }
+  void open(float y) {
+    for (const std::uint8_t count : {1, 2}) window->areas().commands.execute_command(protocol::Command{C::Click{110, y, count}});
+  }
+  void later(std::chrono::milliseconds by) {
+    now += by;
+    window->hold_clock_at(now);
+  }
+  std::size_t steps() const { return window->context().session.history().undo_entries().size(); }
+  std::string content_of(const domain::NodeId& node) const {
+    return window->context().session.document().scenes().front().node(node)->data.get_if<domain::Text>()->content();
+  }
+  std::unique_ptr<EditorWindow> window;
+  Instant now = std::chrono::steady_clock::now();
+  domain::NodeId text, more;
+};
+
+TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
+  TwoTexts page;
+  page.open(110);
+  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
+  const auto ask = [&](std::string key, const protocol::ProjectVersion& version) {
+    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+    page.window->areas().request_dispatcher.handle_control_event(ControlEvent{
+        protocol::RequestEnvelope{protocol::Request{C::Key{std::move(key), true}}, version}, std::move(sender),
+        protocol::ControlClaim::posted()});
+    auto outcome = receiver.try_recv();
+    EXPECT_TRUE(outcome.has_value());
+    const auto* versioned = outcome ? std::get_if<protocol::ControlOutcome::Versioned>(&outcome->value) : nullptr;
+    EXPECT_NE(versioned, nullptr);
+    return versioned != nullptr ? *versioned : protocol::ControlOutcome::Versioned{};
+  };
+  const auto typed = ask("d", page.window->context().session.project_version());
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Ok>(typed.reply.value));
+  EXPECT_EQ(typed.version, page.window->context().session.project_version());
+
+  page.later(std::chrono::milliseconds(800));
+  (void)page.window->idle_pass(nullptr, page.now);
+  ASSERT_EQ(page.steps(), 1U) << "the pause closed the run";
+  EXPECT_EQ(page.content_of(page.text), "Typed");
+  EXPECT_EQ(page.window->context().session.project_version(), typed.version) << "closing the run changed no text";
+
+  const auto next = ask("e", typed.version);
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(next.reply.value));
+  EXPECT_EQ(page.content_of(page.text), "Typede");
+  EXPECT_GT(next.version.revision, typed.version.revision);
+
+  // Undoing the run is a change of text like any other.
+  page.keys({"escape"});
+  const auto before_undo = page.window->context().session.project_version();
+  page.window->areas().history_steps.undo();
+  EXPECT_GT(page.window->context().session.project_version().revision, before_undo.revision);
+}
+
+}  // namespace
 
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window
