@@ -2,7 +2,8 @@
 // which screen is up in which order, and how each answers a close request,
 // a frame due and a new size. And the roads into the screens and the canvas
 // text entry that cross areas, so they keep the window: a client's key run
-// closed by the window's idle pass.
+// closed by the window's idle pass, typed keys reaching the welcome screen's
+// name field.
 
 #include <chrono>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
+#include "editor/welcome/testing/welcome_flow_fixture.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window {
@@ -196,6 +198,74 @@ TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
   const auto before_undo = page.window->context().session.project_version();
   page.window->areas().history_steps.undo();
   EXPECT_GT(page.window->context().session.project_version().revision, before_undo.revision);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- welcome
+
+namespace {
+
+// The window over the welcome screen, shown with an access it never
+// reaches (its jobs stay in the queue).
+struct WelcomeFixture {
+  std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  WelcomeFixture() { window->show_welcome(std::make_shared<UnusedAccess>()); }
+
+  const WelcomeScreen& screen() const { return *window->areas().screens.welcome(); }
+  void intents(std::vector<ui::Intent> list) { window->areas().welcome.intents(std::move(list)); }
+};
+
+// A key reaches the welcome band's name field through the window's screen
+// input (its key events made from the shell's, the band's intents carried
+// out by the welcome flow): the road across the screens is the subject.
+// Keys as the shell delivers them: the logical key, the text it types and
+// the modifiers held.
+shell::WindowEvent typed(std::string key, std::optional<std::string> text, shell::Modifiers modifiers = 0) {
+  return shell::events::KeyboardInput{std::move(key), std::move(text), true, false, modifiers};
+}
+shell::WindowEvent named(shell::NamedKey key) { return shell::events::KeyboardInput{key, std::nullopt, true, false, 0}; }
+shell::WindowEvent text(const std::string& characters) {
+  return shell::events::KeyboardInput{characters, characters, true, false, 0};
+}
+
+TEST(WelcomeFlow, TypedKeysReachTheNameFieldAtItsCaret) {
+  using shell::NamedKey;
+  constexpr shell::Modifiers shift = shell::Modifier::shift;
+  constexpr shell::Modifiers ctrl = shell::Modifier::command;
+  struct Case {
+    const char* name;
+    std::vector<shell::WindowEvent> keys;
+    std::string field;
+  };
+  const std::vector<Case> cases = {
+      {"letters", {text("D"), text("e"), text("m"), text("o")}, "Demo"},
+      {"digits and a space", {text("S"), text("i"), text("t"), text("e"), named(NamedKey::space), text("2")},
+       "Site 2"},
+      {"shifted letters", {typed("a", "A", shift), typed("b", "B", shift), text("c")}, "ABc"},
+      {"backspace", {text("D"), text("e"), text("x"), named(NamedKey::backspace), text("m"), text("o")}, "Demo"},
+      {"the caret moves", {text("D"), text("m"), named(NamedKey::arrow_left), text("e")}, "Dem"},
+      {"composed by the input method",
+       {text("C"), text("a"), text("f"), shell::events::ImePreedit{"Â´", std::nullopt},
+        shell::events::ImeCommit{"Ã©"}},
+       "CafÃ©"},
+      {"select all replaces", {text("O"), text("l"), text("d"), typed("a", std::nullopt, ctrl), text("N")}, "N"},
+      {"a shortcut types nothing", {text("D"), typed("b", std::nullopt, ctrl), typed("q", "q", ctrl)}, "D"},
+      {"keys going up type nothing",
+       {text("D"), shell::events::KeyboardInput{std::string("x"), std::string("x"), false, false, 0}}, "D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WelcomeFixture f;
+    f.intents({ui::Intent::NewProject{}});
+    ASSERT_TRUE(f.screen().new_project);
+    const auto& band = f.window->areas().screens.welcome()->band;
+    f.window->areas().screens.focus_welcome_field("welcome/name");
+    for (const shell::WindowEvent& key : c.keys) (void)f.window->areas().screen_input.route_screen_input(key);
+    EXPECT_EQ(f.screen().name, c.field);
+    EXPECT_EQ(band.name_text, c.field);
+    EXPECT_TRUE(band.editing);
+  }
 }
 
 }  // namespace
