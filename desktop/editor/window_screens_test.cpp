@@ -3,7 +3,8 @@
 // a frame due and a new size. And the roads into the screens and the canvas
 // text entry that cross areas, so they keep the window: a client's key run
 // closed by the window's idle pass, typed keys reaching the welcome screen's
-// name field.
+// name field, and the panels' keys where they cross the agent menus, the
+// command runner or the canvas.
 
 #include <chrono>
 #include <functional>
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/bands/testing/panel_keys_document.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/panels/agent_menus.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/welcome/testing/welcome_flow_fixture.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
@@ -270,5 +273,245 @@ TEST(WelcomeFlow, TypedKeysReachTheNameFieldAtItsCaret) {
 
 }  // namespace
 
+// ------------------------------------------------------------- panel keys
+
+namespace {
+
+using ui::KeyEvent;
+using ui::KeyName;
+
+// One 2D scene with the frames "A" and "B"; "A" is selected.
+class PanelKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    domain::Document document = frames_a_and_b(a, b);
+    window = EditorWindow::create(WindowConfig{}, std::move(document));
+    size_window(*window, 1200, 800);
+    window->areas().panel_controller.sync();
+    ASSERT_TRUE(window->areas().selection_operations.select_by_ids({a}, false).has_value());
+    window->areas().panel_controller.sync();
+  }
+
+  const Bands& bands() { return window->bands(); }
+  const ui::Band& top_bar() { return window->bands().top_bar(); }
+  const ui::Band& inspector() { return window->bands().inspector(); }
+
+  // A key through the window's panel road; true when the panels took it.
+  bool key(KeyEvent event) {
+    const bool taken = window->areas().panel_controller.key(event);
+    window->areas().panel_controller.sync();
+    return taken;
+  }
+  bool tab(bool shift = false) { return key(KeyEvent::named(KeyName::Tab, ui::Modifiers{shift})); }
+
+  // Tabs until `done` holds, at most `limit` times; false when it never did.
+  template <typename Done>
+  bool tab_until(Done done, bool shift = false, int limit = 200) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      tab(shift);
+    }
+    return done();
+  }
+
+  // A person's input through the window's own road, in window points.
+  void pointer_to(float x, float y) { window->route_window_input(shell::events::CursorMoved{x, y}); }
+  void button(bool pressed) { window->route_window_input(shell::events::MouseInput{pressed}); }
+  void click_at(base::Vec2 at) {
+    pointer_to(at.x, at.y);
+    button(true);
+    button(false);
+    window->areas().panel_controller.sync();
+  }
+  void drag(base::Vec2 from, base::Vec2 to) {
+    pointer_to(from.x, from.y);
+    button(true);
+    for (int step = 1; step <= 4; ++step) {
+      pointer_to(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+    }
+    button(false);
+    window->areas().panel_controller.sync();
+  }
+  void press(shell::LogicalKey key) {
+    std::optional<std::string> text;
+    if (const auto* typed = std::get_if<std::string>(&key)) text = *typed;
+    window->route_window_input(shell::events::KeyboardInput{std::move(key), std::move(text), true});
+    window->areas().panel_controller.sync();
+  }
+  void type(std::string_view text) {
+    for (const char c : text) press(std::string(1, c));
+  }
+  // The middle of the inspector's `role` in window points, the inspector
+  // wheeled until it shows whole; none when it never does.
+  std::optional<base::Vec2> inspector_spot(std::string_view role) {
+    const ui::Rect column = bands().inspector_rect();
+    for (int notches = 0; notches < 100; ++notches) {
+      const std::optional<ui::Rect> box = inspector().bounds(ui::role_id(role));
+      if (box && box->y >= 0.0F && box->y + box->height <= column.height) {
+        return base::Vec2{column.x + box->x + box->width / 2, column.y + box->y + box->height / 2};
+      }
+      (void)window->areas().panel_controller.pointer(ui::PointerEvent::scroll(28.0F, column.x + column.width / 2, column.y + 100.0F));
+      window->areas().panel_controller.sync();
+    }
+    return std::nullopt;
+  }
+  const domain::Scene& scene() {
+    return *window->context().session.document().scene(*window->context().session.open_scene());
+  }
+
+  domain::NodeId a, b;
+  std::unique_ptr<EditorWindow> window;
+};
+
+
+// The panels' keys where the road crosses other areas: Tab and Shift+Tab
+// walking the focus from band to band through the omnibar's context row
+// (which the agent menus' opener places from the agent's prompt context),
+// Enter on its chip, a client's command taking the keyboard through the
+// command runner, and Enter in a field giving the keys back to the canvas,
+// whose tools and shortcuts then take them. The panels' own decisions are
+// `PanelController`'s tests (bands/bands_keys_test.cpp).
+
+TEST_F(PanelKeys, TabWalksTheTopBarTheLeftPanelAndTheInspectorAndComesBack) {
+  ASSERT_FALSE(top_bar().focus_order.empty());
+  ASSERT_FALSE(inspector().focus_order.empty()) << "the selection gives the inspector its controls";
+  EXPECT_FALSE(bands().holds_keyboard());
+
+  // From nowhere, Tab focuses the top bar's first stop and the panels hold
+  // the keyboard from then on.
+  EXPECT_TRUE(tab());
+  EXPECT_EQ(top_bar().focused, top_bar().focus_order.front());
+  EXPECT_TRUE(bands().holds_keyboard());
+
+  // From its last stop into the left panel.
+  ASSERT_TRUE(tab_until([&] { return top_bar().focused == top_bar().focus_order.back(); }));
+  tab();
+  EXPECT_FALSE(top_bar().focused.has_value());
+  EXPECT_TRUE(bands().left_panel().focus.has_value());
+
+  // Through the left panel into the inspector.
+  ASSERT_TRUE(tab_until([&] { return inspector().focused.has_value(); }));
+  EXPECT_FALSE(bands().left_panel().focus.has_value());
+  EXPECT_EQ(inspector().focused, inspector().focus_order.front());
+
+  // From the inspector's last stop onto the omnibar's context row, which
+  // shows the selected "A", and on to the top bar's first.
+  const AgentMenus& menus = bands().agent_menus();
+  ASSERT_TRUE(menus.row_active()) << "the selection shows on the context row";
+  const ui::WindowSurface& row = menus.context_row.surface;
+  ASSERT_FALSE(row.controls.empty());
+  ASSERT_TRUE(tab_until([&] { return inspector().focused == inspector().focus_order.back(); }));
+  tab();
+  EXPECT_FALSE(inspector().focused.has_value());
+  EXPECT_FALSE(inspector().editing);
+  EXPECT_FALSE(top_bar().focused.has_value());
+  EXPECT_TRUE(menus.row_focused());
+  EXPECT_EQ(row.focused, row.controls.front().first);
+  EXPECT_TRUE(bands().holds_keyboard());
+  tab();
+  EXPECT_FALSE(menus.row_focused());
+  EXPECT_FALSE(row.focused.has_value());
+  EXPECT_EQ(top_bar().focused, top_bar().focus_order.front());
+
+  // Shift+Tab from the top bar's first stop goes back through the row (its
+  // last control) to the inspector's last.
+  tab(true);
+  EXPECT_FALSE(top_bar().focused.has_value());
+  EXPECT_TRUE(menus.row_focused());
+  EXPECT_EQ(row.focused, row.controls.back().first);
+  tab(true);
+  EXPECT_FALSE(menus.row_focused());
+  EXPECT_EQ(inspector().focused, inspector().focus_order.back());
+
+  // A press on the canvas takes the keyboard from the row too.
+  tab();
+  ASSERT_TRUE(menus.row_focused());
+  EXPECT_FALSE(window->areas().panel_controller.pointer(ui::PointerEvent::press(600, 300)));
+  EXPECT_FALSE(menus.row_focused());
+  EXPECT_FALSE(bands().holds_keyboard());
+}
+
+TEST_F(PanelKeys, EnterOnTheFocusedContextRowChipTakesItsLayerOutOfThePromptContext) {
+  const AgentMenus& menus = bands().agent_menus();
+  ASSERT_TRUE(menus.row_active());
+  ASSERT_EQ(menus.context_row.items.size(), 1u);
+  tab();
+  tab(true);
+  ASSERT_TRUE(menus.row_focused());
+  EXPECT_TRUE(key(KeyEvent::named(KeyName::Enter)));
+  // The chip's clear button was used: with nothing left to show the row
+  // hides and gives the keyboard back.
+  EXPECT_FALSE(menus.row_active());
+  EXPECT_FALSE(menus.row_focused());
+  EXPECT_FALSE(bands().holds_keyboard());
+  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{a}) << "the selection stays";
+}
+
+// A control client taking the keyboard for a panel's entry blurs the panels
+// through the command runner.
+TEST_F(PanelKeys, AClientTakingTheKeyboardBlursTheBandThatHeldIt) {
+  ASSERT_TRUE(tab_until([&] { return top_bar().focused.has_value(); }));
+  window->areas().commands.execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
+  EXPECT_FALSE(top_bar().focused.has_value());
+  EXPECT_FALSE(bands().holds_keyboard());
+}
+
+// Enter puts a field's value into the document and gives the keys back to
+// the canvas: F then picks the frame tool and a drag on the canvas draws a
+// frame. A refused value keeps its field.
+TEST_F(PanelKeys, EnterInAFieldGivesTheKeysBackSoFPicksTheFrameToolAndADragDrawsOne) {
+  const std::optional<base::Vec2> x_field = inspector_spot("inspector/position/x");
+  ASSERT_TRUE(x_field.has_value());
+  click_at(*x_field);
+  ASSERT_TRUE(inspector().editing);
+  press(shell::NamedKey::backspace);
+  press(shell::NamedKey::backspace);
+  type("x");
+  press(shell::NamedKey::enter);
+  EXPECT_TRUE(bands().holds_keyboard()) << "\"Invalid value\" keeps the field";
+  press(shell::NamedKey::escape);
+
+  click_at(*x_field);
+  ASSERT_TRUE(inspector().editing);
+  press(shell::NamedKey::backspace);
+  press(shell::NamedKey::backspace);
+  type("64");
+  press(shell::NamedKey::enter);
+  EXPECT_EQ(scene().node(a)->transform.translation.x, 64.0F);
+  EXPECT_FALSE(bands().holds_keyboard());
+  EXPECT_FALSE(inspector().focused.has_value());
+
+  type("f");
+  EXPECT_EQ(window->tool(), protocol::Tool::Frame);
+  const std::size_t nodes = scene().nodes().size();
+  drag({400.0F, 400.0F}, {500.0F, 480.0F});
+  EXPECT_EQ(scene().nodes().size(), nodes + 1) << "the drag drew a frame";
+}
+
+// Enter on a field whose value was left as it was gives the keys back all
+// the same: F picks the frame tool, whether the field was opened and left
+// or its value typed again.
+TEST_F(PanelKeys, EnterOnAnUnchangedFieldGivesTheKeysBackSoFPicksTheFrameTool) {
+  const std::optional<base::Vec2> x_field = inspector_spot("inspector/position/x");
+  ASSERT_TRUE(x_field.has_value());
+  for (const std::string retyped : {"", "0"}) {
+    window->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+    const std::size_t steps = window->context().session.history().undo_entries().size();
+    click_at(*x_field);
+    ASSERT_TRUE(inspector().editing) << "retyped \"" << retyped << "\"";
+    if (!retyped.empty()) {
+      press(shell::NamedKey::backspace);
+      type(retyped);
+    }
+    press(shell::NamedKey::enter);
+    EXPECT_FALSE(bands().holds_keyboard()) << "retyped \"" << retyped << "\"";
+    EXPECT_FALSE(inspector().focused.has_value()) << "retyped \"" << retyped << "\"";
+    EXPECT_EQ(window->context().session.history().undo_entries().size(), steps) << "nothing was edited";
+    type("f");
+    EXPECT_EQ(window->tool(), protocol::Tool::Frame) << "retyped \"" << retyped << "\"";
+  }
+}
+
+}  // namespace
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window

@@ -1,16 +1,15 @@
-// The panels' keyboard and the top bar's held tool buttons. On `PanelController`
-// alone (the real panels and document session, the desk's roles answered by
-// recording stubs): tool letters on a focused tool button, undo and redo
-// while an inspector control has the focus, a menu walked by its arrows, a
-// typed value a selection change drops, a click right after typing acting on
-// what the typing enabled, the device picker and the recent devices, a
-// field's gesture dropped under the model menu, and the tool flyouts' press
-// and hold timed by the events' own times. On a window without a native
-// window or GPU, where the road crosses other areas: Tab and Shift+Tab
-// walking the focus from band to band through the omnibar's context row (the
-// agent menus'), taking the keyboard from every band (a client's command
-// too), and Enter in a field giving the keys back to the canvas, whose tools
-// and shortcuts then take them.
+// The panels' keyboard and the top bar's held tool buttons, on
+// `PanelController` alone (the real panels and document session, the desk's
+// roles answered by recording stubs): tool letters on a focused tool button,
+// undo and redo while an inspector control has the focus, a menu walked by
+// its arrows, a typed value a selection change drops, a press in the edited
+// field placing its caret, a click right after typing acting on what the
+// typing enabled, the device picker and the recent devices, a field's gesture
+// dropped under the model menu, and the tool flyouts' press and hold timed by
+// the events' own times. Where the road crosses other areas (Tab walking the
+// bands through the omnibar's context row, a client taking the keyboard,
+// Enter giving the keys back to the canvas) the tests keep the window
+// (window_screens_test.cpp).
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +25,7 @@
 #include "editor/bands/command_for.hpp"
 #include "editor/bands/prototype_intents.hpp"
 #include "editor/bands/testing/panel_controller_fixture.hpp"
-#include "editor/editor_areas.hpp"
-#include "editor/testing/window_testing.hpp"
+#include "editor/bands/testing/panel_keys_document.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
@@ -43,102 +41,6 @@ using ui::KeyName;
 using std::chrono::milliseconds;
 
 base::Vec2 mid_of(const ui::Rect& box) { return {box.x + box.width / 2, box.y + box.height / 2}; }
-
-// One 2D scene with the red 20 × 20 frames "A" at x = 0 and "B" at x = 30.
-domain::Document frames_a_and_b(domain::NodeId& a, domain::NodeId& b) {
-  scene_draw::testing::SceneFixture page;
-  for (int i = 0; i < 2; ++i) {
-    domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), 30.0F * i, 0);
-    node.name = i == 0 ? "A" : "B";
-    (i == 0 ? a : b) = page.add(std::move(node));
-  }
-  domain::Document document = domain::Document::untitled();
-  document.add_scene(page.scene);
-  return document;
-}
-
-// One 2D scene with the frames "A" and "B"; "A" is selected.
-class PanelKeys : public ::testing::Test {
- protected:
-  void SetUp() override {
-    domain::Document document = frames_a_and_b(a, b);
-    window = EditorWindow::create(WindowConfig{}, std::move(document));
-    size_window(*window, 1200, 800);
-    window->areas().panel_controller.sync();
-    ASSERT_TRUE(window->areas().selection_operations.select_by_ids({a}, false).has_value());
-    window->areas().panel_controller.sync();
-  }
-
-  const Bands& bands() { return window->bands(); }
-  const ui::Band& top_bar() { return window->bands().top_bar(); }
-  const ui::Band& inspector() { return window->bands().inspector(); }
-
-  // A key through the window's panel road; true when the panels took it.
-  bool key(KeyEvent event) {
-    const bool taken = window->areas().panel_controller.key(event);
-    window->areas().panel_controller.sync();
-    return taken;
-  }
-  bool tab(bool shift = false) { return key(KeyEvent::named(KeyName::Tab, ui::Modifiers{shift})); }
-
-  // Tabs until `done` holds, at most `limit` times; false when it never did.
-  template <typename Done>
-  bool tab_until(Done done, bool shift = false, int limit = 200) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      tab(shift);
-    }
-    return done();
-  }
-
-  // A person's input through the window's own road, in window points.
-  void pointer_to(float x, float y) { window->route_window_input(shell::events::CursorMoved{x, y}); }
-  void button(bool pressed) { window->route_window_input(shell::events::MouseInput{pressed}); }
-  void click_at(base::Vec2 at) {
-    pointer_to(at.x, at.y);
-    button(true);
-    button(false);
-    window->areas().panel_controller.sync();
-  }
-  void drag(base::Vec2 from, base::Vec2 to) {
-    pointer_to(from.x, from.y);
-    button(true);
-    for (int step = 1; step <= 4; ++step) {
-      pointer_to(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
-    }
-    button(false);
-    window->areas().panel_controller.sync();
-  }
-  void press(shell::LogicalKey key) {
-    std::optional<std::string> text;
-    if (const auto* typed = std::get_if<std::string>(&key)) text = *typed;
-    window->route_window_input(shell::events::KeyboardInput{std::move(key), std::move(text), true});
-    window->areas().panel_controller.sync();
-  }
-  void type(std::string_view text) {
-    for (const char c : text) press(std::string(1, c));
-  }
-  // The middle of the inspector's `role` in window points, the inspector
-  // wheeled until it shows whole; none when it never does.
-  std::optional<base::Vec2> inspector_spot(std::string_view role) {
-    const ui::Rect column = bands().inspector_rect();
-    for (int notches = 0; notches < 100; ++notches) {
-      const std::optional<ui::Rect> box = inspector().bounds(ui::role_id(role));
-      if (box && box->y >= 0.0F && box->y + box->height <= column.height) {
-        return base::Vec2{column.x + box->x + box->width / 2, column.y + box->y + box->height / 2};
-      }
-      (void)window->areas().panel_controller.pointer(ui::PointerEvent::scroll(28.0F, column.x + column.width / 2, column.y + 100.0F));
-      window->areas().panel_controller.sync();
-    }
-    return std::nullopt;
-  }
-  const domain::Scene& scene() {
-    return *window->context().session.document().scene(*window->context().session.open_scene());
-  }
-
-  domain::NodeId a, b;
-  std::unique_ptr<EditorWindow> window;
-};
 
 // The same scene on `PanelController` alone (bands/testing/panel_controller_fixture.hpp):
 // what the desk asks of the window and the other areas is recorded by the
@@ -227,81 +129,6 @@ class DeskKeys : public ::testing::Test {
   std::unique_ptr<PanelControllerFixture> desk_fixture;
 };
 
-TEST_F(PanelKeys, TabWalksTheTopBarTheLeftPanelAndTheInspectorAndComesBack) {
-  ASSERT_FALSE(top_bar().focus_order.empty());
-  ASSERT_FALSE(inspector().focus_order.empty()) << "the selection gives the inspector its controls";
-  EXPECT_FALSE(bands().holds_keyboard());
-
-  // From nowhere, Tab focuses the top bar's first stop and the panels hold
-  // the keyboard from then on.
-  EXPECT_TRUE(tab());
-  EXPECT_EQ(top_bar().focused, top_bar().focus_order.front());
-  EXPECT_TRUE(bands().holds_keyboard());
-
-  // From its last stop into the left panel.
-  ASSERT_TRUE(tab_until([&] { return top_bar().focused == top_bar().focus_order.back(); }));
-  tab();
-  EXPECT_FALSE(top_bar().focused.has_value());
-  EXPECT_TRUE(bands().left_panel().focus.has_value());
-
-  // Through the left panel into the inspector.
-  ASSERT_TRUE(tab_until([&] { return inspector().focused.has_value(); }));
-  EXPECT_FALSE(bands().left_panel().focus.has_value());
-  EXPECT_EQ(inspector().focused, inspector().focus_order.front());
-
-  // From the inspector's last stop onto the omnibar's context row, which
-  // shows the selected "A", and on to the top bar's first.
-  const AgentMenus& menus = bands().agent_menus();
-  ASSERT_TRUE(menus.row_active()) << "the selection shows on the context row";
-  const ui::WindowSurface& row = menus.context_row.surface;
-  ASSERT_FALSE(row.controls.empty());
-  ASSERT_TRUE(tab_until([&] { return inspector().focused == inspector().focus_order.back(); }));
-  tab();
-  EXPECT_FALSE(inspector().focused.has_value());
-  EXPECT_FALSE(inspector().editing);
-  EXPECT_FALSE(top_bar().focused.has_value());
-  EXPECT_TRUE(menus.row_focused());
-  EXPECT_EQ(row.focused, row.controls.front().first);
-  EXPECT_TRUE(bands().holds_keyboard());
-  tab();
-  EXPECT_FALSE(menus.row_focused());
-  EXPECT_FALSE(row.focused.has_value());
-  EXPECT_EQ(top_bar().focused, top_bar().focus_order.front());
-
-  // Shift+Tab from the top bar's first stop goes back through the row (its
-  // last control) to the inspector's last.
-  tab(true);
-  EXPECT_FALSE(top_bar().focused.has_value());
-  EXPECT_TRUE(menus.row_focused());
-  EXPECT_EQ(row.focused, row.controls.back().first);
-  tab(true);
-  EXPECT_FALSE(menus.row_focused());
-  EXPECT_EQ(inspector().focused, inspector().focus_order.back());
-
-  // A press on the canvas takes the keyboard from the row too.
-  tab();
-  ASSERT_TRUE(menus.row_focused());
-  EXPECT_FALSE(window->areas().panel_controller.pointer(ui::PointerEvent::press(600, 300)));
-  EXPECT_FALSE(menus.row_focused());
-  EXPECT_FALSE(bands().holds_keyboard());
-}
-
-TEST_F(PanelKeys, EnterOnTheFocusedContextRowChipTakesItsLayerOutOfThePromptContext) {
-  const AgentMenus& menus = bands().agent_menus();
-  ASSERT_TRUE(menus.row_active());
-  ASSERT_EQ(menus.context_row.items.size(), 1u);
-  tab();
-  tab(true);
-  ASSERT_TRUE(menus.row_focused());
-  EXPECT_TRUE(key(KeyEvent::named(KeyName::Enter)));
-  // The chip's clear button was used: with nothing left to show the row
-  // hides and gives the keyboard back.
-  EXPECT_FALSE(menus.row_active());
-  EXPECT_FALSE(menus.row_focused());
-  EXPECT_FALSE(bands().holds_keyboard());
-  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{a}) << "the selection stays";
-}
-
 TEST_F(DeskKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTopBarGetsIt) {
   const ui::NodeId select = ui::role_id("top-bar/tool-select");
   ASSERT_TRUE(tab_until([&] { return top_bar().focused == select; }));
@@ -355,15 +182,6 @@ TEST_F(DeskKeys, CtrlShiftZWithAnInspectorControlFocusedRedoesWhileAnEditedField
   EXPECT_EQ(scene().node(a)->name, before);
 }
 
-// A control client taking the keyboard for a panel's entry blurs the panels
-// through the command runner.
-TEST_F(PanelKeys, AClientTakingTheKeyboardBlursTheBandThatHeldIt) {
-  ASSERT_TRUE(tab_until([&] { return top_bar().focused.has_value(); }));
-  window->areas().commands.execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
-  EXPECT_FALSE(top_bar().focused.has_value());
-  EXPECT_FALSE(bands().holds_keyboard());
-}
-
 TEST_F(DeskKeys, BlurTakesTheKeyboardFromEveryBandAndNothingIsPendingWhenNothingWasHeld) {
   bands().blur();
   EXPECT_TRUE(bands().take_pending().empty());
@@ -407,110 +225,6 @@ TEST_F(DeskKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
   const std::optional<protocol::Command> darken = bands::command_for(I{I::SetBlendMode{1}});
   ASSERT_TRUE(darken.has_value());
   EXPECT_EQ(commands(), std::vector<protocol::Command>{*darken});
-}
-
-// Enter puts a field's value into the document and gives the keys back to
-// the canvas: F then picks the frame tool and a drag on the canvas draws a
-// frame. A refused value keeps its field.
-TEST_F(PanelKeys, EnterInAFieldGivesTheKeysBackSoFPicksTheFrameToolAndADragDrawsOne) {
-  const std::optional<base::Vec2> x_field = inspector_spot("inspector/position/x");
-  ASSERT_TRUE(x_field.has_value());
-  click_at(*x_field);
-  ASSERT_TRUE(inspector().editing);
-  press(shell::NamedKey::backspace);
-  press(shell::NamedKey::backspace);
-  type("x");
-  press(shell::NamedKey::enter);
-  EXPECT_TRUE(bands().holds_keyboard()) << "\"Invalid value\" keeps the field";
-  press(shell::NamedKey::escape);
-
-  click_at(*x_field);
-  ASSERT_TRUE(inspector().editing);
-  press(shell::NamedKey::backspace);
-  press(shell::NamedKey::backspace);
-  type("64");
-  press(shell::NamedKey::enter);
-  EXPECT_EQ(scene().node(a)->transform.translation.x, 64.0F);
-  EXPECT_FALSE(bands().holds_keyboard());
-  EXPECT_FALSE(inspector().focused.has_value());
-
-  type("f");
-  EXPECT_EQ(window->tool(), protocol::Tool::Frame);
-  const std::size_t nodes = scene().nodes().size();
-  drag({400.0F, 400.0F}, {500.0F, 480.0F});
-  EXPECT_EQ(scene().nodes().size(), nodes + 1) << "the drag drew a frame";
-}
-
-// A press inside the field being typed in puts the caret where it lands,
-// so a digit typed next goes in there, and the second press of a double
-// click chooses the word under it, which the digit typed next replaces.
-TEST_F(PanelKeys, APressInTheEditedFieldPlacesTheCaretAndADoubleClickChoosesTheWord) {
-  ASSERT_TRUE(window->areas().selection_operations.select_by_ids({b}, false).has_value());
-  window->areas().panel_controller.sync();
-  const std::optional<base::Vec2> x_field = inspector_spot("inspector/position/x");
-  ASSERT_TRUE(x_field.has_value());
-  const ui::Rect column = bands().inspector_rect();
-  const ui::NodeId value_id = ui::role_id("inspector/position/x/value");
-  const std::optional<ui::Rect> value = inspector().bounds(value_id);
-  const domain::Node* shown = inspector().scene.node(value_id);
-  ASSERT_TRUE(value && shown != nullptr);
-  const auto* text = shown->data.get_if<domain::Text>();
-  ASSERT_TRUE(text != nullptr && !text->spans.empty());
-  // The field's font, kept: every rebuild makes its nodes afresh.
-  const domain::TextSpan style = text->spans.front();
-  // Between the first and the second digit of `digits`, in window points.
-  renderer::layout::Shaper measure;
-  const auto between = [&](std::string_view digits) {
-    return column.x + value->x + ui::TextField::prefix_width(digits, style, measure, 1);
-  };
-  // Clicks by their own times: a second apart, none is a double click.
-  const std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
-  const auto click = [&](float x, std::chrono::steady_clock::time_point at) {
-    pointer_to(x, x_field->y);
-    window->route_window_input(shell::events::MouseInput{true, shell::MouseButton::left, at});
-    window->route_window_input(shell::events::MouseInput{false, shell::MouseButton::left, at});
-    window->areas().panel_controller.sync();
-  };
-
-  click(x_field->x, t0);
-  ASSERT_TRUE(inspector().editing);
-  click(between("30"), t0 + milliseconds(1000));
-  ASSERT_TRUE(inspector().editing) << "a press in the edited field keeps the edit";
-  type("1");
-  press(shell::NamedKey::enter);
-  EXPECT_EQ(scene().node(b)->transform.translation.x, 310.0F) << "the digit goes in where the press put the caret";
-
-  click(x_field->x, t0 + milliseconds(3000));
-  ASSERT_TRUE(inspector().editing);
-  click(between("310"), t0 + milliseconds(4000));
-  click(between("310"), t0 + milliseconds(4100));
-  type("5");
-  press(shell::NamedKey::enter);
-  EXPECT_EQ(scene().node(b)->transform.translation.x, 5.0F) << "the double click chose the whole number";
-}
-
-// Enter on a field whose value was left as it was gives the keys back all
-// the same: F picks the frame tool, whether the field was opened and left
-// or its value typed again.
-TEST_F(PanelKeys, EnterOnAnUnchangedFieldGivesTheKeysBackSoFPicksTheFrameTool) {
-  const std::optional<base::Vec2> x_field = inspector_spot("inspector/position/x");
-  ASSERT_TRUE(x_field.has_value());
-  for (const std::string retyped : {"", "0"}) {
-    window->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
-    const std::size_t steps = window->context().session.history().undo_entries().size();
-    click_at(*x_field);
-    ASSERT_TRUE(inspector().editing) << "retyped \"" << retyped << "\"";
-    if (!retyped.empty()) {
-      press(shell::NamedKey::backspace);
-      type(retyped);
-    }
-    press(shell::NamedKey::enter);
-    EXPECT_FALSE(bands().holds_keyboard()) << "retyped \"" << retyped << "\"";
-    EXPECT_FALSE(inspector().focused.has_value()) << "retyped \"" << retyped << "\"";
-    EXPECT_EQ(window->context().session.history().undo_entries().size(), steps) << "nothing was edited";
-    type("f");
-    EXPECT_EQ(window->tool(), protocol::Tool::Frame) << "retyped \"" << retyped << "\"";
-  }
 }
 
 // Another selection made while a field is being typed in (a client's
@@ -559,6 +273,71 @@ TEST_F(DeskKeys, AClickRightAfterTypingAStyleNameCreatesTheStyle) {
   click_at(*create);
   ASSERT_EQ(styles_created(), 1) << "one click made the style";
   EXPECT_FALSE(inspector().editing);
+}
+
+// A press inside the field being typed in puts the caret where it lands,
+// so a digit typed next goes in there, and the second press of a double
+// click chooses the word under it, which the digit typed next replaces. The
+// value is the field's command the desk hands on; the edits put it in the
+// document (their own tests), and here the session takes it as they would
+// before the field is opened again.
+TEST_F(DeskKeys, APressInTheEditedFieldPlacesTheCaretAndADoubleClickChoosesTheWord) {
+  using C = protocol::Command;
+  fx().session().put_selection({b});
+  desk().sync();
+  const std::optional<base::Vec2> x_field = inspector_spot("inspector/position/x");
+  ASSERT_TRUE(x_field.has_value());
+  const ui::Rect column = bands().inspector_rect();
+  const ui::NodeId value_id = ui::role_id("inspector/position/x/value");
+  const std::optional<ui::Rect> value = inspector().bounds(value_id);
+  const domain::Node* shown = inspector().scene.node(value_id);
+  ASSERT_TRUE(value && shown != nullptr);
+  const auto* text = shown->data.get_if<domain::Text>();
+  ASSERT_TRUE(text != nullptr && !text->spans.empty());
+  // The field's font, kept: every rebuild makes its nodes afresh.
+  const domain::TextSpan style = text->spans.front();
+  // Between the first and the second digit of `digits`, in window points.
+  renderer::layout::Shaper measure;
+  const auto between = [&](std::string_view digits) {
+    return column.x + value->x + ui::TextField::prefix_width(digits, style, measure, 1);
+  };
+  // Clicks by their own times: a second apart, none is a double click.
+  const std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+  const auto click = [&](float x, std::chrono::steady_clock::time_point at) {
+    pointer_to(x, x_field->y);
+    mouse(true, at);
+    mouse(false, at);
+    desk().sync();
+  };
+  // The x the last field command handed on gives; none before one.
+  const auto field_x = [&]() -> std::optional<float> {
+    for (auto it = commands().rbegin(); it != commands().rend(); ++it) {
+      const auto* field = std::get_if<C::Field>(&it->value);
+      if (field != nullptr && field->field == C::FrameField::X) return field->value;
+    }
+    return std::nullopt;
+  };
+
+  click(x_field->x, t0);
+  ASSERT_TRUE(inspector().editing);
+  click(between("30"), t0 + milliseconds(1000));
+  ASSERT_TRUE(inspector().editing) << "a press in the edited field keeps the edit";
+  (void)key(KeyEvent::typed("1"));
+  (void)key(KeyEvent::named(KeyName::Enter));
+  EXPECT_EQ(field_x(), std::optional<float>(310.0F)) << "the digit goes in where the press put the caret";
+
+  domain::Transform3 moved = scene().node(b)->transform;
+  moved.translation.x = 310.0F;
+  ASSERT_TRUE(fx().session().apply_command(
+      domain::command::SetTransform{*fx().session().open_scene(), b, moved}, SessionLocks{}));
+  desk().sync();
+  click(x_field->x, t0 + milliseconds(3000));
+  ASSERT_TRUE(inspector().editing);
+  click(between("310"), t0 + milliseconds(4000));
+  click(between("310"), t0 + milliseconds(4100));
+  (void)key(KeyEvent::typed("5"));
+  (void)key(KeyEvent::named(KeyName::Enter));
+  EXPECT_EQ(field_x(), std::optional<float>(5.0F)) << "the double click chose the whole number";
 }
 
 // ---------------------------------------------------------------- devices
