@@ -3,8 +3,9 @@
 // a frame due and a new size. And the roads into the screens and the canvas
 // text entry that cross areas, so they keep the window: a client's key run
 // closed by the window's idle pass, typed keys reaching the welcome screen's
-// name field, and the panels' keys where they cross the agent menus, the
-// command runner or the canvas.
+// name field, the panels' keys where they cross the agent menus, the
+// command runner or the canvas, and the onboarding screen's opening, text
+// menu and presses.
 
 #include <chrono>
 #include <functional>
@@ -16,12 +17,17 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "editor/bands/testing/panel_keys_document.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/onboarding/testing/key_recording_port.hpp"
 #include "editor/panels/agent_menus.hpp"
+#include "editor/testing/widget_testing.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/welcome/testing/welcome_flow_fixture.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/canvas/widgets/testing/memory_clipboard.hpp"
+#include "ui/roles.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -510,6 +516,227 @@ TEST_F(PanelKeys, EnterOnAnUnchangedFieldGivesTheKeysBackSoFPicksTheFrameTool) {
     type("f");
     EXPECT_EQ(window->tool(), protocol::Tool::Frame) << "retyped \"" << retyped << "\"";
   }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- onboarding
+
+namespace {
+
+// A window over an untitled document with the agent port given (none: no
+// port) and its clock pinned.
+struct OnboardingWindow {
+  std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  Instant now = std::chrono::steady_clock::now();
+  explicit OnboardingWindow(std::shared_ptr<const AgentPort> agent = nullptr) {
+    window->hold_clock_at(now);
+    window->areas().agent_state.put_port(std::move(agent));
+  }
+};
+
+// The onboarding screen where its road crosses the window's areas: opening
+// it by the control command, the panels' "Add providers" or the welcome
+// screen's call closes what floats over the canvas (the pickers, the context
+// menu, the omnibar's keyboard); its key field's text menu (the widgets'
+// text menu over the panels' floating band, the clipboard) and its caret
+// placed by presses the window's input counts. The screen's own decisions
+// are its tests (onboarding/onboarding_screen_test.cpp).
+
+// Opening the screen takes the keyboard from the omnibar and closes what
+// floats over the canvas (the colour picker, the font picker, the context
+// menu), whichever road opened it; none of them is back after leaving.
+TEST(OnboardingScreen, OpeningTakesTheOmnibarsKeyboardAndClosesThePickersAndTheContextMenu) {
+  namespace fx = scene_draw::testing;
+  namespace ev = shell::events;
+  using Testing = WidgetTesting;
+  enum class Floats { Nothing, ColourPicker, FontPicker, ContextMenu };
+  for (const Floats floats : {Floats::Nothing, Floats::ColourPicker, Floats::FontPicker, Floats::ContextMenu}) {
+    SCOPED_TRACE(static_cast<int>(floats));
+    domain::Document document = domain::Document::untitled();
+    fx::SceneFixture fixture;
+    const domain::NodeId frame = fixture.add(fx::at(fx::frame(100, 100), 300, 300));
+    const domain::NodeId text = fixture.add(fx::at(fx::text("Hello", 16), 600, 300));
+    document.add_scene(fixture.scene);
+    auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+    Testing::set_size(*window, {1280, 800});
+    window->areas().panel_controller.sync();
+    EditorWindow::Areas& areas = window->areas();
+    areas.selection_operations.set_selection({floats == Floats::FontPicker ? text : frame});
+    areas.commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Agent}});
+    ASSERT_TRUE(areas.agent_state.composer().omnibar_focus);
+    switch (floats) {
+      case Floats::Nothing:
+        break;
+      case Floats::ColourPicker:
+        areas.pickers.open_colour_picker({0, -1, 100.0F});
+        ASSERT_TRUE(areas.pickers.colour_picker().has_value());
+        break;
+      case Floats::FontPicker:
+        areas.pickers.open_font_picker(120.0F);
+        ASSERT_TRUE(areas.pickers.font_picker().has_value());
+        break;
+      case Floats::ContextMenu:
+        Testing::input(*window, ev::CursorMoved{350, 350});
+        Testing::input(*window, ev::MouseInput{true, shell::MouseButton::right});
+        Testing::input(*window, ev::MouseInput{false, shell::MouseButton::right});
+        ASSERT_TRUE(areas.context_menu.session().has_value());
+        break;
+    }
+    const auto nothing_left = [&](const char* when) {
+      SCOPED_TRACE(when);
+      EXPECT_FALSE(areas.agent_state.composer().omnibar_focus);
+      EXPECT_FALSE(areas.pickers.colour_picker().has_value());
+      EXPECT_FALSE(areas.pickers.font_picker().has_value());
+      EXPECT_FALSE(areas.context_menu.session().has_value());
+      EXPECT_FALSE(window->bands().floating_open());
+    };
+    // Each by another road: the control command, "Add providers", the
+    // welcome screen's own call.
+    switch (floats) {
+      case Floats::Nothing:
+      case Floats::ColourPicker:
+        areas.commands.execute_command(protocol::Command{protocol::Command::Onboarding{}});
+        break;
+      case Floats::FontPicker:
+        areas.panel_controller.apply_intents({ui::Intent{ui::Intent::AddProviders{}}});
+        break;
+      case Floats::ContextMenu:
+        areas.onboarding.open();
+        break;
+    }
+    ASSERT_TRUE(areas.agent_state.onboarding().band);
+    nothing_left("while the screen is shown");
+    areas.onboarding.finish();
+    ASSERT_FALSE(areas.agent_state.onboarding().band);
+    nothing_left("after leaving");
+  }
+}
+
+// The key field's text menu: the field is masked, so Cut and Copy are off
+// and its key never reaches the clipboard, by the menu or by the keyboard;
+// Paste puts the clipboard's first line in, trimmed, and Return saves it.
+TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
+  namespace ev = shell::events;
+  using WidgetTesting = WidgetTesting;
+  auto port = std::make_shared<KeyRecordingPort>();
+  OnboardingWindow f(port);
+  WidgetTesting::set_size(*f.window, {720, 480});
+  auto clipboard = std::make_shared<widgets::testing::MemoryClipboard>();
+  f.window->areas().widgets.set_clipboard(clipboard);
+  f.window->areas().onboarding.open();
+  const auto send = [&](const shell::WindowEvent& event) { WidgetTesting::input(*f.window, event); };
+  const auto press = [&](ui::Rect box, shell::MouseButton button) {
+    send(ev::CursorMoved{box.x + box.width / 2, box.y + box.height / 2});
+    send(ev::MouseInput{true, button});
+    send(ev::MouseInput{false, button});
+  };
+  const auto key = [&](shell::LogicalKey name, std::optional<std::string> text, shell::Modifiers modifiers = 0) {
+    send(ev::KeyboardInput{name, text, true, false, modifiers});
+    send(ev::KeyboardInput{name, text, false, false, modifiers});
+  };
+  const auto box = [&](std::string_view role) {
+    return f.window->areas().agent_state.onboarding().band->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
+  };
+  const auto row = [&](std::size_t index) {
+    const std::optional<ui::Rect> menu = f.window->bands().floating_rect();
+    const ui::Rect item =
+        f.window->bands().floating().bounds(ui::role_id(fmt::format("menu/item/{}", index))).value_or(ui::Rect{});
+    return menu ? ui::Rect{menu->x + item.x, menu->y + item.y, item.width, item.height} : ui::Rect{};
+  };
+  const auto live = [&](std::size_t index) {
+    const ui::RoleEntry* entry =
+        f.window->bands().floating().roles.get(ui::role_id(fmt::format("menu/item/{}", index)));
+    return entry != nullptr && !entry->disabled;
+  };
+
+  press(box("onboarding/provider/10000/connect"), shell::MouseButton::left);
+  ASSERT_EQ(f.window->areas().agent_state.onboarding().band->editing, std::optional<std::uint64_t>(10000));
+  const ui::Rect field = box("onboarding/key");
+  ASSERT_GT(field.width, 0.0F) << "no key field";
+  for (const char* letter : {"s", "k", "-", "t"}) key(std::string(letter), std::string(letter));
+  key(std::string("a"), std::nullopt, shell::Modifier::command);
+  clipboard->text = "  sk-pasted  \nsecond line";
+
+  // The whole key selected, and still nothing to cut or copy.
+  press(field, shell::MouseButton::right);
+  ASSERT_TRUE(f.window->bands().floating_open());
+  EXPECT_EQ(f.window->areas().widgets.text_focus(), TextFocus::Onboarding);
+  EXPECT_FALSE(live(0));
+  EXPECT_FALSE(live(1));
+  EXPECT_TRUE(live(2));
+  press(row(1), shell::MouseButton::left);
+  EXPECT_EQ(clipboard->text, "  sk-pasted  \nsecond line");
+  key(shell::NamedKey::escape, std::nullopt);
+  ASSERT_FALSE(f.window->bands().floating_open());
+  key(std::string("c"), std::nullopt, shell::Modifier::command);
+  key(std::string("x"), std::nullopt, shell::Modifier::command);
+  EXPECT_EQ(clipboard->text, "  sk-pasted  \nsecond line");
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().band->session.text(), "sk-t");
+
+  // Paste replaces the selection with the trimmed first line.
+  press(field, shell::MouseButton::right);
+  press(row(2), shell::MouseButton::left);
+  EXPECT_FALSE(f.window->bands().floating_open());
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().band->session.text(), "sk-pasted");
+
+  // Ctrl+V pastes too; a key that would grow past the limit is refused
+  // and says so.
+  clipboard->text = std::string(4096, 'k');
+  key(std::string("v"), std::nullopt, shell::Modifier::command);
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().band->session.text(), "sk-pasted");
+  EXPECT_EQ(f.window->areas().agent_state.onboarding().band->error, std::string(ui::kApiKeyTooLong));
+
+  key(shell::NamedKey::enter, std::nullopt);
+  EXPECT_EQ(port->keys(), (std::vector<std::string>{"sk-pasted"}));
+}
+
+// The onboarding screen's masked key field takes its caret from a press the
+// same way; a double press selects the key.
+TEST(OnboardingScreen, APressOnTheKeyFieldPlacesTheCaretAndADoublePressSelectsTheKey) {
+  namespace ev = shell::events;
+  using WidgetTesting = WidgetTesting;
+  OnboardingWindow f(std::make_shared<KeyRecordingPort>());
+  const std::unique_ptr<EditorWindow>& window = f.window;
+  WidgetTesting::set_size(*window, {720, 480});
+  window->areas().onboarding.open();
+  const auto send = [&](const shell::WindowEvent& event) { WidgetTesting::input(*window, event); };
+  const auto press = [&](float x, float y) {
+    send(ev::CursorMoved{x, y});
+    send(ev::MouseInput{true, shell::MouseButton::left});
+    send(ev::MouseInput{false, shell::MouseButton::left});
+  };
+  const auto type = [&](const std::string& text) {
+    for (const char c : text) {
+      const std::string letter(1, c);
+      send(ev::KeyboardInput{letter, letter, true, false, 0});
+      send(ev::KeyboardInput{letter, letter, false, false, 0});
+    }
+  };
+  const auto box = [&](std::string_view role) {
+    return window->areas().agent_state.onboarding().band->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
+  };
+  const ui::Rect connect = box("onboarding/provider/10000/connect");
+  press(connect.x + connect.width / 2, connect.y + connect.height / 2);
+  ASSERT_TRUE(window->areas().agent_state.onboarding().band->editing.has_value());
+  const ui::Rect field = box("onboarding/key");
+  const ui::Rect value = box("onboarding/key/value");
+  ASSERT_GT(field.width, 0.0F);
+  const float y = field.y + field.height / 2;
+  press(field.x + field.width / 2, y);
+  type("sktest");
+  ASSERT_EQ(window->areas().agent_state.onboarding().band->session.text(), "sktest");
+
+  // At the left edge of the first bullet: before it.
+  press(value.x + 1, y);
+  type("q");
+  EXPECT_EQ(window->areas().agent_state.onboarding().band->session.text(), "qsktest");
+  EXPECT_TRUE(window->areas().agent_state.onboarding().band->key_focused);
+  // Two presses on it select the key.
+  press(field.x + field.width / 2, y);
+  press(field.x + field.width / 2, y);
+  type("K");
+  EXPECT_EQ(window->areas().agent_state.onboarding().band->session.text(), "K");
 }
 
 }  // namespace

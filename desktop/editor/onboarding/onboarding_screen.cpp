@@ -12,9 +12,9 @@
 
 #include "application/themes/builtin_themes.hpp"
 #include "editor/agent/agent_state.hpp"
-#include "editor/agent/canvas_text_entry.hpp"
 #include "editor/events/panel_requests.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/documents/text_typing.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/window_fit.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
@@ -48,7 +48,7 @@ void OnboardingScreen::rebuild() {
 
 void OnboardingScreen::open() {
   if (agent_state_.onboarding().band || context_.session.gesture() || screens_.welcome_chooser()) return;
-  text_entry_.end();
+  typing_.end();
   host_.onboarding_takes_keyboard();
   panel_controller_.close_floating();
   shown_ = true;

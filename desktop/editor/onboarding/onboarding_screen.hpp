@@ -28,7 +28,7 @@ class DocumentEdits;
 
 class AgentState;
 class PanelRequests;
-class CanvasTextEntry;
+class TextTyping;
 class Screens;
 class UpkeepActions;
 
@@ -51,17 +51,17 @@ class OnboardingHost {
 class OnboardingScreen {
  public:
   // `window` is the window's, read when used.
-  // Opening it closes the floating band through `panel_controller`; the
-  // full-window screen up, the welcome screen and its chooser sheet are
-  // `screens`'.
+  // Opening it ends the typing on the canvas (`typing`) and closes the
+  // floating band through `panel_controller`; the full-window screen up, the
+  // welcome screen and its chooser sheet are `screens`'.
   OnboardingScreen(EditorContext& context, AgentState& desk, PanelRequests& panel_controller, Screens& screens,
-                   CanvasTextEntry& text_entry, DocumentEdits& document, OnboardingHost& host, UpkeepActions& upkeep,
+                   TextTyping& typing, DocumentEdits& document, OnboardingHost& host, UpkeepActions& upkeep,
                    const std::shared_ptr<shell::Window>& window)
       : context_(context),
         agent_state_(desk),
         panel_controller_(panel_controller),
         screens_(screens),
-        text_entry_(text_entry),
+        typing_(typing),
         document_(document),
         host_(host),
         upkeep_(upkeep),
@@ -94,7 +94,7 @@ class OnboardingScreen {
   AgentState& agent_state_;
   PanelRequests& panel_controller_;
   Screens& screens_;
-  CanvasTextEntry& text_entry_;
+  TextTyping& typing_;
   DocumentEdits& document_;
   OnboardingHost& host_;
   UpkeepActions& upkeep_;
