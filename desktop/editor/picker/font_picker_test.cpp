@@ -1,28 +1,30 @@
-// The editor window's font picker over a real document and history,
-// without native window or GPU: where it opens, when it does not, a
-// filtered pick that edits every selected text as one undo step, closing
-// that changes nothing, closing when the selection moves on, and the text
-// menu's paste into its filter.
+// The font picker over a real document session, without a window: where it
+// opens, when it does not, closing that changes nothing, and closing when
+// the selection or the document moves on. A filtered pick as one undo step
+// and the text menu's paste into its filter go through the window's roads
+// (window_menus_test.cpp).
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "editor/testing/session_testing.hpp"
+#include "domain/document/document.hpp"
 #include "editor/picker/font_picker_session.hpp"
-#include "editor/editor_areas.hpp"
-#include "editor/testing/page_window.hpp"
-#include "editor/testing/picker_testing.hpp"
-#include "editor/testing/window_testing.hpp"
-#include "renderer/canvas/widgets/testing/memory_clipboard.hpp"
+#include "editor/picker/testing/pickers_fixture.hpp"
+#include "editor/testing/scene_documents.hpp"
+#include "editor/testing/session_testing.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
-using Picker = PickerTesting;
 using widgets::font::FontCatalogue;
 using widgets::font::FontPicker;
 
@@ -57,160 +59,135 @@ TEST(FontPickerPlacement, OpensUnderItsRowAndStaysInsideTheWindow) {
   }
 }
 
+// What the page is made of, filled before the pickers are built over it.
+struct FontPageNodes {
+  domain::SceneId scene;
+  std::vector<domain::NodeId> nodes;
+  domain::NodeId first, second;
+};
+
 // A page with frame "A" and two texts, the window 900 × 700 points.
-struct FontPage : testing::PageWindow {
-  FontPage() : PageWindow(1) {
-    domain::Scene& scene = *staged_document(window->context().session).scene_mut(scenes.front());
-    first = add(scene, text_in("Inter"));
-    second = add(scene, text_in("Inter"));
-    Picker::set_size(*window, {900, 700}, 1.0);
-    window->areas().widgets.set_clipboard(clipboard);
+struct FontPage : FontPageNodes, PickersFixture {
+  FontPage() : PickersFixture(page_of_frames(1, scene, nodes)) {
+    domain::Scene& page = *staged_document(session).scene_mut(scene);
+    first = add(page, text_in("Inter"));
+    second = add(page, text_in("Inter"));
   }
-  domain::NodeId add(domain::Scene& scene, domain::Text text) {
+  domain::NodeId add(domain::Scene& page, domain::Text text) {
     domain::Node node = scene_draw::new_node_owned_name("T", domain::NodeData{std::move(text)});
     const domain::NodeId id = node.id;
-    EXPECT_TRUE(scene.insert(scene.root(), std::move(node), kEnd));
+    EXPECT_TRUE(page.insert(page.root(), std::move(node), kEnd));
     return id;
   }
   [[nodiscard]] std::string family(const domain::NodeId& id) const {
-    return node(id).data.get_if<domain::Text>()->spans.front().style.family;
+    return session.document().scene(scene)->node(id)->data.get_if<domain::Text>()->spans.front().style.family;
   }
   // The open picker over a catalogue of known families instead of the
   // machine's.
   const FontPicker& known_families() {
     auto catalogue = std::make_shared<FontCatalogue>();
     EXPECT_TRUE(catalogue->fill({"DejaVu Sans", "Inter", "Noto Serif"}));
-    const std::optional<FontPickerSession>& session = window->areas().pickers.font_picker();
+    const std::optional<FontPickerSession>& open = pickers.font_picker();
     FontPickerSession opened{FontPicker::open(widgets::surface::Rect{{620, kRowY}, {28, 28}}, catalogue,
-                                              session->picker.current_family(), {900, 700}, clipboard),
-                             session->context, session->open_scene, session->selected, session->anchor_y};
-    window->areas().pickers.put_font_picker(std::move(opened));
-    return session->picker;
+                                              open->picker.current_family(), {900, 700}, host.clipboard),
+                             open->context, open->open_scene, open->selected, open->anchor_y};
+    pickers.put_font_picker(std::move(opened));
+    return open->picker;
   }
-  void type(std::string_view text) {
-    for (const char c : text) {
-      Picker::input(*window, shell::events::KeyboardInput{std::string(1, c), std::string(1, c), true, false, 0});
-    }
-  }
+  // A click as the window's input hands it on: the move, the press and the
+  // release at the pointer.
   void click(base::Vec2 point) {
-    Picker::input(*window, shell::events::CursorMoved{point.x, point.y});
-    Picker::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
-    Picker::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
+    host.cursor = {point.x, point.y};
+    (void)pickers.font_picker_pointer(0);
+    (void)pickers.font_picker_pointer(1);
+    (void)pickers.font_picker_pointer(2);
   }
-
-  std::shared_ptr<widgets::testing::MemoryClipboard> clipboard = std::make_shared<widgets::testing::MemoryClipboard>();
-  domain::NodeId first, second;
+  // The families the commands run since `from` set.
+  [[nodiscard]] std::vector<std::string> picked(std::size_t from = 0) const {
+    std::vector<std::string> families;
+    for (std::size_t i = from; i < host.executed.size(); ++i) {
+      const auto* set = std::get_if<protocol::Command::SetProperty>(&host.executed[i].value);
+      if (set == nullptr) continue;
+      if (const auto* family = std::get_if<protocol::Property::TextFamily>(&set->property.value)) {
+        families.push_back(family->family);
+      }
+    }
+    return families;
+  }
 };
 
 TEST(FontPicker, OpensForTextsWithTheSharedFamilyAndOnlyThen) {
   FontPage page;
-  EditorWindow& w = *page.window;
-  w.areas().selection_operations.set_selection({page.nodes[0]});
-  w.areas().pickers.open_font_picker(kRowY);
-  EXPECT_FALSE(w.areas().pickers.font_picker().has_value()) << "a frame has no family";
+  Pickers& p = page.pickers;
+  (void)page.session.set_selection({page.nodes[0]});
+  p.open_font_picker(kRowY);
+  EXPECT_FALSE(p.font_picker().has_value()) << "a frame has no family";
 
-  w.areas().selection_operations.set_selection({page.first, page.second});
-  w.areas().pickers.open_font_picker(kRowY);
-  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
-  EXPECT_EQ(w.areas().pickers.font_picker()->picker.current_family(), "Inter");
-  EXPECT_EQ(w.areas().pickers.font_picker()->selected, (std::vector{page.first, page.second}));
-  EXPECT_EQ(w.areas().pickers.font_picker()->picker.surface().origin, (base::Vec2{580, kRowY + 28}));
+  (void)page.session.set_selection({page.first, page.second});
+  p.open_font_picker(kRowY);
+  ASSERT_TRUE(p.font_picker().has_value());
+  EXPECT_EQ(p.font_picker()->picker.current_family(), "Inter");
+  EXPECT_EQ(p.font_picker()->selected, (std::vector{page.first, page.second}));
+  EXPECT_EQ(p.font_picker()->picker.surface().origin, (base::Vec2{580, kRowY + 28}));
 
   // Mixed families open with no current family.
-  (void)staged_document(w.context().session).scene_mut(page.scenes.front())->edit_node(page.second, [](domain::Node& n) {
+  (void)staged_document(page.session).scene_mut(page.scene)->edit_node(page.second, [](domain::Node& n) {
     n.data.get_if<domain::Text>()->spans.front().style.family = "Noto Serif";
   });
-  w.areas().pickers.open_font_picker(kRowY);
-  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
-  EXPECT_EQ(w.areas().pickers.font_picker()->picker.current_family(), "");
+  p.open_font_picker(kRowY);
+  ASSERT_TRUE(p.font_picker().has_value());
+  EXPECT_EQ(p.font_picker()->picker.current_family(), "");
 }
 
 TEST(FontPicker, DoesNotOpenWhileAGestureIsOpen) {
   FontPage page;
-  EditorWindow& w = *page.window;
-  w.areas().selection_operations.set_selection({page.first});
-  ASSERT_TRUE(w.areas().document_changes.begin_gesture().has_value());
-  w.areas().pickers.open_font_picker(kRowY);
-  EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
-}
-
-TEST(FontPicker, AFilteredPickEditsEveryTextAsOneUndoStep) {
-  FontPage page;
-  EditorWindow& w = *page.window;
-  w.areas().selection_operations.set_selection({page.first, page.second});
-  w.areas().pickers.open_font_picker(kRowY);
-  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
-  const FontPicker& picker = page.known_families();
-  page.type("noto");
-  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
-  EXPECT_EQ(w.areas().pickers.font_picker()->picker.filter().text(), "noto");
-  EXPECT_EQ(w.areas().pickers.font_picker()->picker.filtered(), (std::vector<std::size_t>{2}));
-
-  const std::string before = page.text();
-  const std::size_t entries = w.context().session.history().undo_entries().size();
-  const base::Vec2 origin = w.areas().pickers.font_picker()->picker.surface().origin;
-  (void)picker;
-  page.click(origin + base::Vec2{40, 52 + 10});
-  EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
-  EXPECT_EQ(page.family(page.first), "Noto Serif");
-  EXPECT_EQ(page.family(page.second), "Noto Serif");
-  EXPECT_EQ(w.context().session.history().undo_entries().size(), entries + 1);
-  w.areas().history_steps.undo();
-  EXPECT_EQ(page.text(), before);
+  (void)page.session.set_selection({page.first});
+  ASSERT_TRUE(page.session.begin_gesture(SessionLocks{}).has_value());
+  page.pickers.open_font_picker(kRowY);
+  EXPECT_FALSE(page.pickers.font_picker().has_value());
 }
 
 TEST(FontPicker, EscapeOrAPressOutsideClosesItChangingNothing) {
   FontPage page;
-  EditorWindow& w = *page.window;
-  w.areas().selection_operations.set_selection({page.first});
-  const std::string before = page.text();
-  const std::size_t entries = w.context().session.history().undo_entries().size();
+  Pickers& p = page.pickers;
+  (void)page.session.set_selection({page.first});
+  const std::uint64_t revision = page.session.revision();
 
-  w.areas().pickers.open_font_picker(kRowY);
+  p.open_font_picker(kRowY);
   (void)page.known_families();
-  Picker::input(w, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
-  EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
+  EXPECT_TRUE(p.font_picker_key(shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0}));
+  EXPECT_FALSE(p.font_picker().has_value());
 
-  w.areas().pickers.open_font_picker(kRowY);
+  p.open_font_picker(kRowY);
   (void)page.known_families();
   page.click({10, 600});
-  EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
-  EXPECT_EQ(page.text(), before);
-  EXPECT_EQ(w.context().session.history().undo_entries().size(), entries);
+  EXPECT_FALSE(p.font_picker().has_value());
+  EXPECT_TRUE(page.picked().empty()) << "no pick was run";
+  EXPECT_EQ(page.session.revision(), revision);
+  EXPECT_TRUE(page.session.history().undo_entries().empty());
 }
 
+// The change's road asks the pickers' follow-up (`PickerSync`) after every
+// change of the selection or the document.
 TEST(FontPicker, ClosesWhenTheSelectionOrTheDocumentMovesOn) {
   FontPage page;
-  EditorWindow& w = *page.window;
-  w.areas().selection_operations.set_selection({page.first});
-  w.areas().pickers.open_font_picker(kRowY);
-  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
-  w.areas().selection_operations.set_selection({page.second});
-  EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
+  Pickers& p = page.pickers;
+  PickerSync& sync = p;
+  (void)page.session.set_selection({page.first});
+  p.open_font_picker(kRowY);
+  ASSERT_TRUE(p.font_picker().has_value());
+  (void)page.session.set_selection({page.second});
+  sync.sync_colour_picker();
+  EXPECT_FALSE(p.font_picker().has_value());
 
-  w.areas().pickers.open_font_picker(kRowY);
-  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
-  ASSERT_FALSE(
-      std::holds_alternative<protocol::Reply::Refused>(w.areas().inspector_edits.apply_inspector_edit(protocol::Property{
-          protocol::Property::Opacity{0.5F}}).value));
-  EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
-}
-
-TEST(FontPicker, TheTextMenuPastesIntoTheFilter) {
-  FontPage page;
-  EditorWindow& w = *page.window;
-  w.areas().selection_operations.set_selection({page.first});
-  w.areas().pickers.open_font_picker(kRowY);
-  (void)page.known_families();
-  page.clipboard->text = "Deja";
-  const base::Vec2 origin = w.areas().pickers.font_picker()->picker.surface().origin;
-  Picker::input(w, shell::events::CursorMoved{origin.x + 40, origin.y + 24});
-  ASSERT_TRUE(w.areas().widgets.panel_context_menu());
-  EXPECT_EQ(w.areas().widgets.text_focus(), TextFocus::FontFilter);
-  w.areas().panel_controller.apply_intents({ui::Intent{ui::Intent::MenuKey{ui::KeyName::Typed, "v"}}});
-  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
-  EXPECT_EQ(w.areas().pickers.font_picker()->picker.filter().text(), "Deja");
-  EXPECT_EQ(w.areas().pickers.font_picker()->picker.filtered(), (std::vector<std::size_t>{0}));
+  p.open_font_picker(kRowY);
+  ASSERT_TRUE(p.font_picker().has_value());
+  sync.sync_colour_picker();
+  ASSERT_TRUE(p.font_picker().has_value()) << "nothing moved on";
+  ASSERT_TRUE(
+      page.session.apply_command(domain::command::SetOpacity{page.scene, page.second, 0.5F}, SessionLocks{}).has_value());
+  sync.sync_colour_picker();
+  EXPECT_FALSE(p.font_picker().has_value());
 }
 
 }  // namespace

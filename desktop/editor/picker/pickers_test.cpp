@@ -14,26 +14,9 @@
 
 #include "domain/document/document.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
-#include "editor/panels/bands_host.hpp"
-#include "editor/events/control_requests.hpp"
-#include "editor/documents/document_session.hpp"
-#include "editor/context/editor_context.hpp"
-#include "editor/events/command_executor.hpp"
-#include "editor/input/widget_input.hpp"
-#include "editor/documents/protocol_edits.hpp"
-#include "editor/images/image_store.hpp"
-#include "editor/input/context_menu.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/present/present_window.hpp"
-#include "editor/screens/playback.hpp"
-#include "editor/testing/context_fixture.hpp"
-#include "editor/testing/interface_stubs.hpp"
-#include "editor/context/window_config.hpp"
-#include "editor/workers/background_work.hpp"
-#include "protocol/control/outbox.hpp"
-#include "renderer/core/camera/camera_2d.hpp"
-#include "renderer/core/gpu/gpu.hpp"
+#include "editor/picker/testing/pickers_fixture.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -44,67 +27,6 @@ namespace role = widgets::colour::role;
 using protocol::Reply;
 
 domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::Solid{colour, true}}; }
-
-// The window as the pickers see it: 900 × 700 pixels at scale 1, a canvas
-// that may be busy, and a `RequestDispatcher` that answers as told and records
-// what it was given; the context menu's roads do nothing.
-class Host final : public PickerFields,
-                   public InspectorSelection,
-                   public ControlRequests,
-                   public ImagePanel,
-                   public ProtocolEdits,
-                   public CommandExecutor,
-                   public PanelRequestsStub,
-                   public ContextMenuFields,
-                   public SelectionChangesStub,
-                   public KeyboardFocus,
-                   public DocumentEditsStub,
-                   public CanvasHold {
- public:
-  explicit Host(const DocumentSession& session) : session_(session) {}
-  bool busy = false;
-  bool busy_with_path = false;
-  CursorPosition cursor;
-  shell::PhysicalSize window_size{900, 700};
-  std::optional<std::string> refuse_control;
-  std::vector<protocol::Request> controlled;
-  int keyboard_taken = 0;
-  int menus_closed = 0;
-
-  bool canvas_held(bool path) const override { return busy || (path && busy_with_path); }
-  InspectorView inspector_selection() const override {
-    return inspector_view(session_.document(), session_.open_scene(), session_.selection(), std::nullopt);
-  }
-  std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const override { return nullptr; }
-  void picker_takes_keyboard(bool /*panels*/) override { ++keyboard_taken; }
-  void picker_closes_menus() override { ++menus_closed; }
-  std::optional<Reply> apply_edit(protocol::Edit /*edit*/) override { return std::nullopt; }
-  void reorder_selection(std::uint8_t /*direction*/) override {}
-  Reply control(const protocol::Request& request) override {
-    controlled.push_back(request);
-    if (refuse_control) return Reply::refused(*refuse_control);
-    return Reply{Reply::Ok{}};
-  }
-  void execute_command(protocol::Command /*command*/) override {}
-  void abandon_gesture() override {}
-  std::optional<std::string> open_image_chooser(const std::vector<application::documents::ProjectRoot>&,
-                                                std::uint64_t) override {
-    return std::nullopt;
-  }
-  void drop_image_chooser(std::uint64_t /*request*/) override {}
-  std::uint64_t next_image_request() override { return ++requests_; }
-  bool prepare_context_menu() override { return true; }
-  bool menu_selectable(const domain::NodeId& /*node*/) const override { return true; }
-  bool menu_can_paste() const override { return false; }
-  void menu_leave_fields() override {}
-  void restore_keyboard_focus() override {}
-  void focus_omnibar() override {}
-  Reply unbound_key(const shell::LogicalKey& /*key*/) override { return Reply::refused("unbound"); }
-
- private:
-  const DocumentSession& session_;
-  std::uint64_t requests_ = 0;
-};
 
 // A sampler that cannot start.
 class NoSampler final : public application::clipboard::ColourSampler {
@@ -129,30 +51,14 @@ domain::Document page(domain::NodeId& card, domain::NodeId& plain) {
 
 class PickersTest : public ::testing::Test {
  protected:
-  PickersTest() : parts_(page(card_, plain_)) {
-    session_.put_open_scene(session_.document().scenes().front().id());
-    (void)session_.set_selection({card_});
-  }
+  PickersTest() { (void)session_.set_selection({card_}); }
 
   domain::NodeId card_;
   domain::NodeId plain_;
-  ContextFixture parts_;
-  DocumentSession& session_ = parts_.session;
-  Host host_{session_};
-  BackgroundWork work_;
-  std::shared_ptr<const application::documents::DocumentStore> documents_;
-  Playback playback_;
-  PresentWindowPtr present_;
-  PresentWindowDevice present_device_{present_};
-  std::unique_ptr<Gpu> gpu_;
-  ImageStore images_{session_, parts_.camera, work_, playback_, present_device_, gpu_};
-  Palette palette_{};
-  std::optional<EventProxy> proxy_;
-  Bands bands_;
-  CanvasContextMenu menu_{parts_.context, bands_, host_, host_, host_, host_, host_, host_, host_};
-  Pickers pickers_{parts_.context, work_, work_, images_, host_, host_, host_, host_, menu_, host_, host_, host_,
-                   host_, host_,
-                   Pickers::WindowParts{palette_, proxy_, documents_, host_.cursor, host_.window_size}};
+  PickersFixture rig_{page(card_, plain_)};
+  DocumentSession& session_ = rig_.session;
+  PickerHost& host_ = rig_.host;
+  Pickers& pickers_ = rig_.pickers;
 };
 
 TEST_F(PickersTest, TheColourPickerOpensOnlyForAPaintEverySelectedNodeHasWhileTheCanvasIsFree) {
