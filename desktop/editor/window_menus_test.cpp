@@ -35,6 +35,7 @@
 #include "editor/input/context_menu.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/picker/font_picker_session.hpp"
+#include "editor/picker/testing/pickers_fixture.hpp"
 #include "editor/testing/image_testing.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/picker_testing.hpp"
@@ -57,37 +58,20 @@ namespace FLORN_UNIT {
 namespace {
 
 using Picker = PickerTesting;
-using widgets::font::FontCatalogue;
 using widgets::font::FontPicker;
 
 // ------------------------------------------------------------ the font picker
 
-constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 constexpr float kRowY = 120.0F;
-
-domain::Text text_in(std::string family) {
-  domain::TextSpan span;
-  span.text = "Hello";
-  span.style.family = std::move(family);
-  span.style.size = 16;
-  span.style.color = {0, 0, 0, 1};
-  return domain::Text::styled(std::move(span));
-}
 
 // A page with frame "A" and two texts, the window 900 × 700 points.
 struct FontPage : testing::PageWindow {
   FontPage() : PageWindow(1) {
     domain::Scene& scene = *staged_document(window->context().session).scene_mut(scenes.front());
-    first = add(scene, text_in("Inter"));
-    second = add(scene, text_in("Inter"));
+    first = add_text_in(scene, "Inter");
+    second = add_text_in(scene, "Inter");
     Picker::set_size(*window, {900, 700}, 1.0);
     window->areas().widgets.set_clipboard(clipboard);
-  }
-  domain::NodeId add(domain::Scene& scene, domain::Text text) {
-    domain::Node node = scene_draw::new_node_owned_name("T", domain::NodeData{std::move(text)});
-    const domain::NodeId id = node.id;
-    EXPECT_TRUE(scene.insert(scene.root(), std::move(node), kEnd));
-    return id;
   }
   [[nodiscard]] std::string family(const domain::NodeId& id) const {
     return node(id).data.get_if<domain::Text>()->spans.front().style.family;
@@ -95,14 +79,7 @@ struct FontPage : testing::PageWindow {
   // The open picker over a catalogue of known families instead of the
   // machine's.
   const FontPicker& known_families() {
-    auto catalogue = std::make_shared<FontCatalogue>();
-    EXPECT_TRUE(catalogue->fill({"DejaVu Sans", "Inter", "Noto Serif"}));
-    const std::optional<FontPickerSession>& session = window->areas().pickers.font_picker();
-    FontPickerSession opened{FontPicker::open(widgets::surface::Rect{{620, kRowY}, {28, 28}}, catalogue,
-                                              session->picker.current_family(), {900, 700}, clipboard),
-                             session->context, session->open_scene, session->selected, session->anchor_y};
-    window->areas().pickers.put_font_picker(std::move(opened));
-    return session->picker;
+    return put_known_families(window->areas().pickers, {"DejaVu Sans", "Inter", "Noto Serif"}, {900, 700}, clipboard);
   }
   void type(std::string_view text) {
     for (const char c : text) {
@@ -417,13 +394,11 @@ class ColourPickerWindow : public WindowGpuTest {
  protected:
   void SetUp() override {
     GpuTest::SetUp();
-    domain::Document document = domain::Document::untitled();
-    domain::Scene scene = lt::empty_scene();
-    domain::Frame card = domain::Frame::with_size(100, 100);
-    card.fill = {solid({1, 1, 1, 1}), domain::Paint{domain::Paint::Image{}}};
-    card_ = lt::add(scene, scene.root(), lt::make_node(domain::NodeData{card}, -300, -50));
-    other_ = lt::add(scene, scene.root(), lt::make_node(domain::NodeData{domain::Frame::with_size(40, 40)}, -300, 100));
-    scene_ = document.add_scene(std::move(scene));
+    CardPage page;
+    domain::Document document = card_page(page);
+    card_ = page.card;
+    other_ = page.other;
+    scene_ = page.scene;
     open_window(std::move(document), kWidth, kHeight);
     if (HasFatalFailure()) return;
     Picker::set_size(*window, {kWidth, kHeight}, 1.0);

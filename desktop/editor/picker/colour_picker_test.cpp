@@ -13,7 +13,6 @@
 #include <variant>
 
 #include "domain/document/document.hpp"
-#include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/picker/colour_picker_session.hpp"
 #include "editor/picker/testing/pickers_fixture.hpp"
 #include "platform/sampler/x11_colour_sampler.hpp"
@@ -24,34 +23,16 @@ namespace FLORN_UNIT {
 namespace {
 
 namespace role = widgets::colour::role;
-namespace lt = domain::layout::testing;
 
 constexpr float kRowY = 100.0F;
 
 domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::Solid{colour, true}}; }
 
-// The card of two fills (white, and an image without one) and another
-// frame, the card selected, in a window of 900 × 700 pixels at scale 1.
-struct ColourPickerNodes {
-  domain::SceneId scene_;
-  domain::NodeId card_;
-  domain::NodeId other_;
-};
-
-domain::Document colour_document(ColourPickerNodes& ids) {
-  domain::Document document = domain::Document::untitled();
-  domain::Scene scene = lt::empty_scene();
-  domain::Frame card = domain::Frame::with_size(100, 100);
-  card.fill = {solid({1, 1, 1, 1}), domain::Paint{domain::Paint::Image{}}};
-  ids.card_ = lt::add(scene, scene.root(), lt::make_node(domain::NodeData{card}, -300, -50));
-  ids.other_ = lt::add(scene, scene.root(), lt::make_node(domain::NodeData{domain::Frame::with_size(40, 40)}, -300, 100));
-  ids.scene_ = document.add_scene(std::move(scene));
-  return document;
-}
-
-class ColourPicker : public ::testing::Test, protected ColourPickerNodes {
+// The card selected, in a window of 900 × 700 pixels at scale 1.
+class ColourPicker : public ::testing::Test {
  protected:
   ColourPicker() { (void)rig_.session.set_selection({card_}); }
+
 
   const std::vector<domain::Paint>& fill() const {
     return rig_.session.document().scene(scene_)->node(card_)->data.get_if<domain::Frame>()->fill;
@@ -67,7 +48,10 @@ class ColourPicker : public ::testing::Test, protected ColourPickerNodes {
   }
   void button(bool pressed) { (void)rig_.pickers.colour_picker_pointer(pressed ? 1 : 2); }
 
-  PickersFixture rig_{colour_document(*this)};
+  CardPage page_;
+  PickersFixture rig_{card_page(page_)};
+  const domain::SceneId& scene_ = page_.scene;
+  const domain::NodeId& card_ = page_.card;
   Pickers& pickers_ = rig_.pickers;
   PickerHost& host_ = rig_.host;
 };

@@ -5,7 +5,6 @@
 // (window_menus_test.cpp).
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,26 +18,14 @@
 #include "editor/picker/testing/pickers_fixture.hpp"
 #include "editor/testing/scene_documents.hpp"
 #include "editor/testing/session_testing.hpp"
-#include "renderer/canvas/scene_draw/node_constructors.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
-using widgets::font::FontCatalogue;
 using widgets::font::FontPicker;
 
-constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 constexpr float kRowY = 120.0F;
-
-domain::Text text_in(std::string family) {
-  domain::TextSpan span;
-  span.text = "Hello";
-  span.style.family = std::move(family);
-  span.style.size = 16;
-  span.style.color = {0, 0, 0, 1};
-  return domain::Text::styled(std::move(span));
-}
 
 TEST(FontPickerPlacement, OpensUnderItsRowAndStaysInsideTheWindow) {
   struct Case {
@@ -70,14 +57,8 @@ struct FontPageNodes {
 struct FontPage : FontPageNodes, PickersFixture {
   FontPage() : PickersFixture(page_of_frames(1, scene, nodes)) {
     domain::Scene& page = *staged_document(session).scene_mut(scene);
-    first = add(page, text_in("Inter"));
-    second = add(page, text_in("Inter"));
-  }
-  domain::NodeId add(domain::Scene& page, domain::Text text) {
-    domain::Node node = scene_draw::new_node_owned_name("T", domain::NodeData{std::move(text)});
-    const domain::NodeId id = node.id;
-    EXPECT_TRUE(page.insert(page.root(), std::move(node), kEnd));
-    return id;
+    first = add_text_in(page, "Inter");
+    second = add_text_in(page, "Inter");
   }
   [[nodiscard]] std::string family(const domain::NodeId& id) const {
     return session.document().scene(scene)->node(id)->data.get_if<domain::Text>()->spans.front().style.family;
@@ -85,14 +66,7 @@ struct FontPage : FontPageNodes, PickersFixture {
   // The open picker over a catalogue of known families instead of the
   // machine's.
   const FontPicker& known_families() {
-    auto catalogue = std::make_shared<FontCatalogue>();
-    EXPECT_TRUE(catalogue->fill({"DejaVu Sans", "Inter", "Noto Serif"}));
-    const std::optional<FontPickerSession>& open = pickers.font_picker();
-    FontPickerSession opened{FontPicker::open(widgets::surface::Rect{{620, kRowY}, {28, 28}}, catalogue,
-                                              open->picker.current_family(), {900, 700}, host.clipboard),
-                             open->context, open->open_scene, open->selected, open->anchor_y};
-    pickers.put_font_picker(std::move(opened));
-    return open->picker;
+    return put_known_families(pickers, {"DejaVu Sans", "Inter", "Noto Serif"}, {900, 700}, host.clipboard);
   }
   // A click as the window's input hands it on: the move, the press and the
   // release at the pointer.
