@@ -33,6 +33,7 @@
 #include "editor/editor_areas.hpp"
 #include "editor/events/command_executor.hpp"
 #include "editor/input/context_menu.hpp"
+#include "editor/input/testing/context_menu_rig.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/picker/font_picker_session.hpp"
 #include "editor/picker/testing/pickers_fixture.hpp"
@@ -46,7 +47,6 @@
 #include "editor/workers/worker_test_support.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
-#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/canvas/widgets/colour/colour_values.hpp"
 #include "renderer/canvas/widgets/testing/memory_clipboard.hpp"
 #include "renderer/core/readback/readback.hpp"
@@ -140,7 +140,6 @@ TEST(FontPicker, TheTextMenuPastesIntoTheFilter) {
 
 // --------------------------------------------------- the canvas context menu
 
-namespace fx = scene_draw::testing;
 namespace ev = shell::events;
 namespace menu = widgets::context_menu;
 using Testing = WidgetTesting;
@@ -149,18 +148,9 @@ using Testing = WidgetTesting;
 // coincide: the frames A (300, 300) and B (500, 300), 100 × 100 each, and a
 // group G at (700, 300) holding the frame K; `with_text` adds the text
 // "Type" T at (400, 550).
-struct MenuWindow {
+struct MenuWindow : MenuNodes {
   explicit MenuWindow(bool with_text = false) {
-    domain::Document document = domain::Document::untitled();
-    fx::SceneFixture fixture;
-    a = fixture.add(fx::at(fx::frame(100, 100), 300, 300));
-    b = fixture.add(fx::at(fx::frame(100, 100), 500, 300));
-    g = fixture.add(fx::at(fx::group(), 0, 0));
-    k = fixture.add(fx::at(fx::frame(100, 100, {0, 1, 0, 1}), 700, 300), g);
-    if (with_text) t = fixture.add(fx::at(fx::text("Type", 24), 400, 550));
-    scene = fixture.scene.id();
-    document.add_scene(fixture.scene);
-    window = EditorWindow::create(WindowConfig{}, std::move(document));
+    window = EditorWindow::create(WindowConfig{}, menu_document(*this, with_text));
     Testing::set_size(*window, {1280, 800});
     window->areas().panel_controller.sync();
   }
@@ -182,8 +172,6 @@ struct MenuWindow {
   }
 
   std::unique_ptr<EditorWindow> window;
-  domain::SceneId scene;
-  domain::NodeId a, b, g, k, t;
 };
 
 TEST(ContextMenu, ASecondaryPressOnAnUnselectedLayerRowSelectsThatLayerAndOpens) {

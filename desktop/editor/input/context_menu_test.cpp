@@ -29,26 +29,6 @@ namespace FLORN_UNIT {
 namespace fx = scene_draw::testing;
 namespace menu = widgets::context_menu;
 
-// The page's nodes, named before the rig is built over them.
-struct MenuNodes {
-  domain::SceneId scene;
-  domain::NodeId a, b, g, k;
-};
-
-// The frames A (300, 300) and B (500, 300), 100 × 100 each, and a group G
-// at (700, 300) holding the frame K.
-domain::Document menu_document(MenuNodes& ids) {
-  domain::Document document = domain::Document::untitled();
-  fx::SceneFixture fixture;
-  ids.a = fixture.add(fx::at(fx::frame(100, 100), 300, 300));
-  ids.b = fixture.add(fx::at(fx::frame(100, 100), 500, 300));
-  ids.g = fixture.add(fx::at(fx::group(), 0, 0));
-  ids.k = fixture.add(fx::at(fx::frame(100, 100, {0, 1, 0, 1}), 700, 300), ids.g);
-  ids.scene = fixture.scene.id();
-  document.add_scene(fixture.scene);
-  return document;
-}
-
 // The menu over a real session on that page, in a 1280 × 800 window.
 struct MenuPage : MenuNodes, ContextMenuRig {
   MenuPage() : ContextMenuRig(menu_document(*this)) {}
