@@ -9,7 +9,6 @@
 // the inspector condenses the session's selection as the panels do.
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +16,6 @@
 #include <vector>
 
 #include "domain/document/document.hpp"
-#include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/context/window_config.hpp"
 #include "editor/documents/document_session.hpp"
@@ -29,6 +27,7 @@
 #include "editor/input/widget_input.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/picker/pickers.hpp"
+#include "editor/picker/testing/picker_pages.hpp"
 #include "editor/present/present_window.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
@@ -37,8 +36,6 @@
 #include "protocol/codec/command.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
-#include "renderer/canvas/scene_draw/node_constructors.hpp"
-#include "renderer/canvas/widgets/font/font_picker.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
@@ -130,57 +127,5 @@ struct PickersFixture {
                   host, host,
                   Pickers::WindowParts{palette, proxy, documents, host.cursor, host.window_size}};
 };
-
-// The ids of `card_page`'s scene and nodes.
-struct CardPage {
-  domain::SceneId scene;
-  domain::NodeId card;
-  domain::NodeId other;
-};
-
-// One scene with a 100 × 100 card of two fills (white, and an image paint
-// without an image) at (-300, -50) and a 40 × 40 frame at (-300, 100).
-inline domain::Document card_page(CardPage& ids) {
-  namespace lt = domain::layout::testing;
-  domain::Document document = domain::Document::untitled();
-  domain::Scene scene = lt::empty_scene();
-  domain::Frame card = domain::Frame::with_size(100, 100);
-  card.fill = {domain::Paint{domain::Paint::Solid{{1, 1, 1, 1}, true}}, domain::Paint{domain::Paint::Image{}}};
-  ids.card = lt::add(scene, scene.root(), lt::make_node(domain::NodeData{card}, -300, -50));
-  ids.other = lt::add(scene, scene.root(), lt::make_node(domain::NodeData{domain::Frame::with_size(40, 40)}, -300, 100));
-  ids.scene = document.add_scene(std::move(scene));
-  return document;
-}
-
-// A text "T" saying "Hello" in 16-point black `family`, added at the end
-// of `scene`'s root.
-inline domain::NodeId add_text_in(domain::Scene& scene, std::string family) {
-  domain::TextSpan span;
-  span.text = "Hello";
-  span.style.family = std::move(family);
-  span.style.size = 16;
-  span.style.color = {0, 0, 0, 1};
-  domain::Node node = scene_draw::new_node_owned_name("T", domain::NodeData{domain::Text::styled(std::move(span))});
-  const domain::NodeId id = node.id;
-  EXPECT_TRUE(scene.insert(scene.root(), std::move(node), std::numeric_limits<std::uint64_t>::max()));
-  return id;
-}
-
-// The open font picker again, over a catalogue of `families` instead of the
-// machine's (the pickers fill theirs from the machine once a process), in a
-// window of `window` points, its filter on `clipboard`.
-inline const widgets::font::FontPicker& put_known_families(
-    Pickers& pickers, const std::vector<std::string>& families, base::Vec2 window,
-    std::shared_ptr<const application::clipboard::Clipboard> clipboard) {
-  auto catalogue = std::make_shared<widgets::font::FontCatalogue>();
-  EXPECT_TRUE(catalogue->fill(families));
-  const std::optional<FontPickerSession>& open = pickers.font_picker();
-  FontPickerSession opened{
-      widgets::font::FontPicker::open(widgets::surface::Rect{{620, open->anchor_y}, {kAnchorSize, kAnchorSize}},
-                                      catalogue, open->picker.current_family(), window, std::move(clipboard)),
-      open->context, open->open_scene, open->selected, open->anchor_y};
-  pickers.put_font_picker(std::move(opened));
-  return open->picker;
-}
 
 }  // namespace florn::renderer::window
