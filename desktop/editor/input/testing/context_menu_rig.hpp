@@ -77,9 +77,9 @@ class MenuHost final : public ControlRequests,
 };
 
 // The roles the real-session rig answers itself: the gesture's begin (the
-// control road's command), commit and abort on the session; the panels'
-// floating band closed, the fields left and the keyboard given back,
-// counted; every node selectable; Paste live as the test sets it.
+// control road's command), commit and abort on the session; the panels
+// asked to close the floating band, counted; every node selectable; Paste
+// live as the test sets it.
 class MenuSessionRoles final : public ControlRequests,
                                public ContextMenuFields,
                                public CommandExecutor,
@@ -90,14 +90,12 @@ class MenuSessionRoles final : public ControlRequests,
 
   bool can_paste = false;
   int floating_closed = 0;
-  int fields_left = 0;
-  int keyboard_restored = 0;
 
   bool prepare_context_menu() override { return true; }
   bool menu_selectable(const domain::NodeId&) const override { return true; }
   bool menu_can_paste() const override { return can_paste; }
-  void menu_leave_fields() override { ++fields_left; }
-  void restore_keyboard_focus() override { ++keyboard_restored; }
+  void menu_leave_fields() override {}
+  void restore_keyboard_focus() override {}
   void focus_omnibar() override {}
   protocol::Reply unbound_key(const shell::LogicalKey&) override { return protocol::Reply::refused("unbound"); }
   void close_floating() override { ++floating_closed; }
