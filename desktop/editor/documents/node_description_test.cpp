@@ -1,6 +1,6 @@
 // Node descriptions of domain-built scenes: depth, rotation, masks, the
 // own size by kind, dangling style references and overrides, and the
-// selection's description reply.
+// selection's description reply, as the selection's operations answer it.
 
 #include <cmath>
 #include <numbers>
@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
-#include "editor/editor_areas.hpp"
 #include "editor/documents/node_description.hpp"
+#include "editor/input/selection_operations.hpp"
+#include "editor/testing/context_fixture.hpp"
+#include "editor/testing/interface_stubs.hpp"
+#include "renderer/passes/import/imported_meshes.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace FLORN_UNIT {
@@ -179,10 +182,14 @@ TEST(DescribeSelection, AnswersTheSelectedNodesOfTheOpenSceneInOrder) {
   const domain::NodeId b = fixture.add(fx::frame(10, 10));
   domain::Document document = domain::Document::untitled();
   document.add_scene(fixture.scene);
-  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-  w->areas().selection_operations.set_selection({b, domain::NodeId::fresh(), a});
+  window::ContextFixture parts(std::move(document));
+  const florn::renderer::import::ImportedMeshes meshes;
+  window::ProtocolEditsRecorder edits;
+  window::DocumentEditsStub changes;
+  window::SelectionOperations selection{parts.context, meshes, edits, changes, [] { return false; }};
+  selection.set_selection({b, domain::NodeId::fresh(), a});
 
-  const florn::protocol::Reply reply = w->areas().selection_operations.describe_selection();
+  const florn::protocol::Reply reply = selection.describe_selection();
   const auto* state = std::get_if<florn::protocol::Reply::State>(&reply.value);
   ASSERT_NE(state, nullptr);
   ASSERT_EQ(state->events.size(), 1U);

@@ -1,12 +1,15 @@
-// The style library against an in-process window: a colour style applied
-// over a frame and a text in one undo step, the refusals with their texts,
-// the view's rows and kind lists, and the themes on offer.
+// The style library over the real edit verbs and a real session, as the
+// window hands them to it (edits/testing/edit_verbs_rig.hpp), with the panels'
+// context fingerprint the panels answer: a colour style applied over a frame
+// and a text in one undo step, the refusals with their texts, the view's rows
+// and kind lists, and the themes on offer.
 
 #include <gtest/gtest.h>
 
-#include "editor/editor_areas.hpp"
+#include "editor/bands/panel_controller.hpp"
+#include "editor/edits/testing/edit_verbs_rig.hpp"
 #include "editor/styles/style_library.hpp"
-#include "editor/testing/window_testing.hpp"
+#include "editor/testing/interface_stubs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window {
@@ -21,10 +24,19 @@ domain::Style colour_style(std::string name, domain::Rgba colour) {
                        domain::StyleValue{domain::StyleValue::Color{domain::Paint::one(colour)}}};
 }
 
+// The panels as the library reads them: the context fingerprint of the
+// session they show.
+struct SessionFingerprint final : PanelRequestsStub {
+  explicit SessionFingerprint(const DocumentSession& session) : session(session) {}
+  const DocumentSession& session;
+  [[nodiscard]] std::uint64_t context_fingerprint() const override { return window::context_fingerprint(session); }
+};
+
 // A frame, a text and an image node; three colour styles, the first named
 // "Brand".
 struct Library {
-  Library() {
+  static domain::Document library_document(domain::SceneId& scene, domain::NodeId& frame, domain::NodeId& text,
+                                   domain::NodeId& image) {
     domain::Document document = domain::Document::untitled();
     fx::SceneFixture fixture;
     frame = fixture.add(fx::at(fx::frame(100, 100), 0, 0));
@@ -37,37 +49,39 @@ struct Library {
       auto inserted = document.insert_style(colour_style(name, {0.1F, 0.2F, 0.3F, 1}));
       EXPECT_TRUE(inserted.has_value());
     }
-    window = EditorWindow::create(WindowConfig{}, std::move(document));
+    return document;
   }
 
   Reply run(const Command& command) {
-    return run_style_command(StyleRoads{window->context(), window->areas().panel_controller,
-                                        window->areas().edit_verbs, window->areas().document_changes},
-                             command);
+    return run_style_command(StyleRoads{rig.base.context, panels, rig.verbs, rig.document}, command);
   }
-  std::uint64_t view() const { return window->areas().panel_controller.context_fingerprint(); }
+  std::uint64_t view() const { return panels.context_fingerprint(); }
+  // The selection, as the selection's operations put it in the session.
+  void select(std::vector<domain::NodeId> nodes) { rig.selection.set_selection(std::move(nodes)); }
+  const DocumentSession& session() const { return rig.session(); }
   // The row of the style named `name`, in the table's order.
   std::uint64_t row_of(const std::string& name) const {
     std::uint64_t row = 0;
-    for (const auto& [id, style] : window->context().session.document().styles()) {
+    for (const auto& [id, style] : session().document().styles()) {
       if (style.name == name) return row;
       ++row;
     }
     return row;
   }
   domain::StyleId id_of(const std::string& name) const {
-    for (const auto& [id, style] : window->context().session.document().styles()) {
+    for (const auto& [id, style] : session().document().styles()) {
       if (style.name == name) return id;
     }
     return {};
   }
   const domain::Node& node(const domain::NodeId& id) const {
-    return *window->context().session.document().scene(scene)->node(id);
+    return *session().document().scene(scene)->node(id);
   }
 
-  std::unique_ptr<EditorWindow> window;
   domain::SceneId scene;
   domain::NodeId frame, text, image;
+  EditVerbsRig rig{library_document(scene, frame, text, image)};
+  SessionFingerprint panels{rig.session()};
 };
 
 std::string refusal(const Reply& reply) {
@@ -77,14 +91,14 @@ std::string refusal(const Reply& reply) {
 
 TEST(StyleLibrary, AColourStyleOnAFrameAndATextSetsFillAndTextColourInOneUndoStep) {
   Library l;
-  l.window->areas().selection_operations.set_selection({l.frame, l.text});
+  l.select({l.frame, l.text});
   const domain::StyleId brand = l.id_of("Brand");
   const Reply applied = l.run(Command::StyleApply{l.view(), l.row_of("Brand")});
   ASSERT_EQ(refusal(applied), "<served>");
   EXPECT_EQ(l.node(l.frame).styles.get(domain::StyleKind::Color), brand);
   EXPECT_EQ(l.node(l.text).styles.get(domain::StyleKind::TextColor), brand);
   EXPECT_FALSE(l.node(l.text).styles.get(domain::StyleKind::Color).has_value());
-  EXPECT_EQ(l.window->context().session.history().undo_entries().size(), 1U);
+  EXPECT_EQ(l.session().history().undo_entries().size(), 1U);
 
   // The answer is the fresh view: the row applied to both.
   const auto* state = std::get_if<Reply::State>(&applied.value);
@@ -98,14 +112,14 @@ TEST(StyleLibrary, AColourStyleOnAFrameAndATextSetsFillAndTextColourInOneUndoSte
 
   // Everyone already linked: served without another undo step.
   EXPECT_EQ(refusal(l.run(Command::StyleApply{l.view(), l.row_of("Brand")})), "<served>");
-  EXPECT_EQ(l.window->context().session.history().undo_entries().size(), 1U);
+  EXPECT_EQ(l.session().history().undo_entries().size(), 1U);
 }
 
 TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
   Library l;
-  l.window->areas().selection_operations.set_selection({l.frame});
+  l.select({l.frame});
   const std::uint64_t earlier = l.view();
-  l.window->areas().selection_operations.set_selection({l.image});
+  l.select({l.image});
   struct Case {
     const char* name;
     Command command;
@@ -125,7 +139,7 @@ TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    l.window->areas().selection_operations.set_selection(c.selection);
+    l.select(c.selection);
     Command command = c.command;
     // Stamp the current view unless the case is about a stale one.
     std::visit(
@@ -137,37 +151,37 @@ TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
         command.value);
     EXPECT_EQ(refusal(l.run(std::move(command))), c.text);
   }
-  EXPECT_TRUE(l.window->context().session.history().undo_entries().empty());
-  EXPECT_EQ(l.window->context().session.document().styles().size(), 3U);
+  EXPECT_TRUE(l.session().history().undo_entries().empty());
+  EXPECT_EQ(l.session().document().styles().size(), 3U);
 }
 
 TEST(StyleLibrary, AnOpenGestureRefusesEveryCommandButTheRefresh) {
   Library l;
-  l.window->areas().selection_operations.set_selection({l.frame});
-  ASSERT_TRUE(l.window->areas().document_changes.begin_gesture().has_value());
+  l.select({l.frame});
+  ASSERT_TRUE(l.rig.document.begin_gesture().has_value());
   EXPECT_EQ(refusal(l.run(Command::StyleRename{l.view(), 0, "New"})),
             "finish the continuous correction before editing the style library");
   EXPECT_EQ(refusal(l.run(Command::StyleLibrary{})), "<served>");
-  l.window->areas().document_changes.abandon_gesture();
+  l.rig.document.abandon_gesture();
 }
 
 TEST(StyleLibrary, CaptureMakesALinkedStyleAndTheViewListsWhatFits) {
   Library l;
-  l.window->areas().selection_operations.set_selection({l.frame});
+  l.select({l.frame});
   const protocol::StyleLibraryView before =
-      style_library_view(StyleSource{&l.window->context().session.document(), l.window->context().session.open_scene(),
-                                     l.window->context().session.selection(), l.view()});
+      style_library_view(StyleSource{&l.session().document(), l.session().open_scene(),
+                                     l.session().selection(), l.view()});
   EXPECT_EQ(before.sources, (std::vector{domain::StyleKind::Color, domain::StyleKind::Effect}));
   EXPECT_EQ(before.applicable, (std::vector{domain::StyleKind::Color, domain::StyleKind::Effect}));
   EXPECT_TRUE(before.detachable.empty());
 
   ASSERT_EQ(refusal(l.run(Command::StyleCreate{l.view(), domain::StyleKind::Color, "Captured", true})), "<served>");
-  ASSERT_EQ(l.window->context().session.document().styles().size(), 4U);
+  ASSERT_EQ(l.session().document().styles().size(), 4U);
   EXPECT_EQ(l.node(l.frame).styles.get(domain::StyleKind::Color), l.id_of("Captured"));
-  EXPECT_EQ(l.window->context().session.history().undo_entries().size(), 1U);
+  EXPECT_EQ(l.session().history().undo_entries().size(), 1U);
   const protocol::StyleLibraryView after =
-      style_library_view(StyleSource{&l.window->context().session.document(), l.window->context().session.open_scene(),
-                                     l.window->context().session.selection(), l.view()});
+      style_library_view(StyleSource{&l.session().document(), l.session().open_scene(),
+                                     l.session().selection(), l.view()});
   EXPECT_EQ(after.detachable, std::vector{domain::StyleKind::Color});
 }
 
