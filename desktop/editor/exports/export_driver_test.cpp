@@ -4,9 +4,9 @@
 // writes the frame the request names and answers once after the commit; a
 // raster export renders on lavapipe and commits; stale, withdrawn and
 // refused results; the resize put off while an export holds the GPU; the
-// inspector's export section. One test keeps the window: a gizmo drag held
-// on the canvas refuses a client's save and exports, across
-// `RequestDispatcher`, `ProjectStorage` and `Exports`.
+// inspector's export section. The gizmo drag held on the canvas that refuses
+// a client's save and exports, across `RequestDispatcher`, `ProjectStorage`
+// and `Exports`, is tested on the window (window_documents_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,10 @@
 #include "application/raster/pure_png_decoder.hpp"
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
-#include "editor/editor_areas.hpp"
+#include "editor/exports/testing/export_project.hpp"
 #include "editor/exports/testing/exports_fixture.hpp"
 #include "editor/testing/offscreen_gpu.hpp"
 #include "editor/testing/session_testing.hpp"
-#include "editor/testing/window_testing.hpp"
 #include "editor/workers/export_worker.hpp"
 #include "editor/workers/worker_test_support.hpp"
 #include "editor/workers/workers.hpp"
@@ -58,56 +57,7 @@ using testing::refusal;
 using testing::reply_of;
 using testing::take;
 
-// The scene every test starts from: two frames, 40 and 77 wide.
-struct TwoFrames {
-  domain::Document document = domain::Document::untitled();
-  domain::SceneId scene;
-  domain::NodeId first;
-  domain::NodeId second;
-
-  TwoFrames() {
-    domain::Scene made = domain::layout::testing::empty_scene();
-    first = domain::layout::testing::add(made, made.root(), domain::layout::testing::frame_node(40, 30));
-    second = domain::layout::testing::add(made, made.root(), domain::layout::testing::frame_node(77, 33));
-    scene = document.add_scene(std::move(made));
-  }
-};
-
-// The project folder and its store, shared by the desk's tests and the
-// window's.
-class ExportProject : public gpu::testing::GpuTest {
- protected:
-  void SetUp() override {
-    GpuTest::SetUp();
-    platform::disable_memory_pressure_watcher_for_testing();
-    std::filesystem::create_directories(project());
-    auto opened = infrastructure::storage::ScopedPackageStore::open({project()});
-    ASSERT_TRUE(opened.has_value()) << opened.error().message();
-    store_ = *opened;
-    root_ = store_->roots().front().id;
-    scene_ = frames_.scene;
-    first_ = frames_.first;
-    second_ = frames_.second;
-  }
-
-  std::filesystem::path project() const { return folder_.path() / "project"; }
-
-  std::unique_ptr<ExportWorker> export_worker() {
-    auto worker = ExportWorker::start(
-        [proxy = events_.proxy()](WorkerInbox<ExportJob> inbox) { export_worker_body(std::move(inbox), proxy); });
-    EXPECT_TRUE(worker.has_value()) << worker.error();
-    return worker ? std::move(*worker) : nullptr;
-  }
-
-  testing::TestFolder folder_;
-  testing::PostedEvents events_;
-  std::shared_ptr<infrastructure::storage::ScopedPackageStore> store_;
-  application::documents::ProjectRootId root_ = *application::documents::ProjectRootId::from_value(1);
-  TwoFrames frames_;
-  domain::SceneId scene_;
-  domain::NodeId first_;
-  domain::NodeId second_;
-};
+using testing::ExportProject;
 
 class DeskExports : public ExportProject {
  protected:
@@ -726,59 +676,6 @@ TEST_F(DeskNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsFor
   }
   show(session(), scene_, {hero_, card_});
   EXPECT_EQ(export_path(desk()), "<no section>");
-}
-
-// ---------------------------------------------------------- gizmo drag
-
-// The window over the same project, for the routing across its areas: a
-// request posted to `RequestDispatcher` goes to the persistence or
-// `Exports`, and each reads the gizmo drag the canvas input holds.
-class WindowExports : public ExportProject {
- protected:
-  void SetUp() override {
-    ExportProject::SetUp();
-    if (HasFatalFailure()) return;
-    window_ = EditorWindow::create(WindowConfig{}, frames_.document);
-    window_->set_export_store(store_);
-    window_->areas().work.put_worker(export_worker());
-  }
-
-  void TearDown() override {
-    window_.reset();
-    GpuTest::TearDown();
-  }
-
-  Asked post(protocol::Request request, std::optional<protocol::ProjectVersion> version) {
-    auto [reply, answer] = base::channel<protocol::ControlOutcome>();
-    auto claim = protocol::ControlClaim::posted();
-    window_->areas().request_dispatcher.handle_control_event(
-        ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
-    return Asked{std::move(answer), claim};
-  }
-
-  Asked export_html(const domain::NodeId& frame, std::string folder = "site") {
-    return post(protocol::Request{protocol::HtmlExport{frame, root_, std::move(folder)}},
-                window_->context().session.project_version());
-  }
-
-  std::unique_ptr<EditorWindow> window_;
-};
-
-
-TEST_F(WindowExports, SavingAndExportingAreRefusedWhileAGizmoDragIsOpen) {
-  window_->areas().canvas_input.set_gizmo_drag(true);
-  Asked html = export_html(first_);
-  EXPECT_EQ(refusal(take(html)), "another asynchronous operation or drag is in progress");
-  protocol::PngExport png;
-  png.target = protocol::PngExportTarget{protocol::PngExportTarget::Node{scene_, first_}};
-  png.destination = ExportLocator{root_, "a.png"};
-  Asked raster = post(protocol::Request{png}, window_->context().session.project_version());
-  EXPECT_EQ(refusal(take(raster)), "a gizmo drag is in progress");
-  Asked save = post(protocol::Request{protocol::Project{protocol::Project::Save{false, root_, "a.florn"}}},
-                    window_->context().session.project_version());
-  EXPECT_EQ(refusal(take(save)), "a gizmo drag is in progress");
-  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
-  EXPECT_FALSE(window_->areas().work.pending_persistence().has_value());
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // `ProjectStorage` built without a window (testing/project_storage_fixture.hpp)
 // and handed each request as `RequestDispatcher` hands it over: "open",
 // "importzqv" and "new" wait for their asset workspace, then install the
-// document with it and answer once; the refusals before any job. Two tests
-// keep the window, whose subject is the routing around the desk: the
-// welcome frames the idle pass holds back while a project opens, and the
+// document with it and answer once; the refusals before any job. The
+// routing around the desk is tested on the window (window_documents_test.cpp):
+// the welcome frames the idle pass holds back while a project opens, and the
 // control gate while the window fit is pending.
 
 #include <filesystem>
@@ -17,10 +17,9 @@
 
 #include "application/raster/pure_png_decoder.hpp"
 #include "editor/requests/intake.hpp"
-#include "editor/editor_areas.hpp"
+#include "editor/persistence/testing/project_requests.hpp"
 #include "editor/persistence/testing/project_storage_fixture.hpp"
 #include "editor/testing/store_fixture.hpp"
-#include "editor/testing/window_testing.hpp"
 #include "editor/workers/persistence_worker.hpp"
 #include "editor/workers/worker_test_support.hpp"
 #include "infrastructure/zqv/import_zqv.hpp"
@@ -32,10 +31,8 @@ namespace {
 
 using testing::StoreFixture;
 
-std::string refusal_of(const protocol::Reply& reply) {
-  const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
-  return refused != nullptr ? refused->message : "<not refused>";
-}
+using testing::open_request;
+using testing::refusal_of;
 
 const domain::AssetId& tiny_png_id() {
   static const domain::AssetId id = domain::AssetId::from_content(infrastructure::zqv::testing::tiny_png());
@@ -107,58 +104,6 @@ struct DeskReplacing {
     return std::get<protocol::ControlOutcome::Versioned>(outcome->value).reply;
   }
 };
-
-// The window with the store, the import services and running persistence
-// and image workers, all posting into `events`, for the tests of the
-// routing around the desk.
-struct Replacing {
-  StoreFixture fixture;
-  testing::CollectedEvents events;
-  std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, testing::small_document("Start"));
-
-  Replacing() {
-    window->set_document_store(fixture.store());
-    window->set_import_ports(ImportPorts{fixture.store(), fixture.store(), std::make_shared<testing::PureDecoder>(),
-                                         std::make_shared<const infrastructure::zqv::TovrekImporter>()});
-    window->areas().work.put_worker(std::move(*PersistenceWorker::start(
-        [proxy = events.proxy()](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); })));
-    window->areas().work.put_worker(std::move(*ImageWorker::start(
-        [proxy = events.proxy(), store = fixture.store()](WorkerInbox<ImageJob> inbox) {
-          image_worker_body(std::move(inbox), proxy, store, store, std::make_shared<testing::PureDecoder>());
-        })));
-  }
-  ~Replacing() {
-    window->areas().work.put_worker(std::unique_ptr<PersistenceWorker>());
-    window->areas().work.put_worker(std::unique_ptr<ImageWorker>());
-  }
-
-  base::Receiver<protocol::ControlOutcome> request(protocol::Request request,
-                                                   std::optional<protocol::ProjectVersion> version) {
-    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-    window->areas().request_dispatcher.handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), version},
-                                              std::move(sender), RequestClaim::posted()});
-    return std::move(receiver);
-  }
-  base::Receiver<protocol::ControlOutcome> request(protocol::Request request) {
-    return this->request(std::move(request), window->context().session.project_version());
-  }
-  // Hands posted events to the window until `receiver` holds the answer.
-  protocol::Reply answer(base::Receiver<protocol::ControlOutcome>& receiver) {
-    for (int n = 0; n < 8; ++n) {
-      if (auto outcome = receiver.try_recv()) return std::get<protocol::ControlOutcome::Versioned>(outcome->value).reply;
-      auto event = events.next();
-      if (!event) break;
-      (void)window->handle_user_event(std::move(*event));
-    }
-    auto outcome = receiver.try_recv();
-    if (!outcome) return protocol::Reply::refused("<no answer>");
-    return std::get<protocol::ControlOutcome::Versioned>(outcome->value).reply;
-  }
-};
-
-protocol::Request open_request(std::string path, bool discard = false) {
-  return protocol::Request{protocol::Project{protocol::Project::Open{discard, StoreFixture::at(path).root, path}}};
-}
 
 protocol::Request import_request(std::string path, std::uint32_t root = 1) {
   return protocol::Request{protocol::ZqvImport{false, *protocol::RootId::from_value(root), std::move(path)}};
@@ -304,72 +249,6 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
   ASSERT_TRUE(claim->move(ClaimState::Posted, ClaimState::Withdrawn));
   auto withdrawn = road.request(open_request("a.florn", true), road.rig.session().project_version(), claim);
   EXPECT_FALSE(road.rig.work.pending_persistence());
-}
-
-// A welcome frame drawn while a project opens would show nothing new and
-// hold back the editor's first frame: it waits while the package is read
-// and while its workspace is prepared, until the open ends or the limit
-// passes (the idle pass asks for the frame then).
-TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
-  using std::chrono::milliseconds;
-  constexpr auto kLimit = FrameWaits::kOpenFrameLimit;
-  Replacing road;
-  road.fixture.save("a.florn", testing::small_document("A"));
-  road.window->show_welcome(nullptr);
-  const Instant t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(road.window->areas().frame_waits.for_open(t0)) << "nothing is being opened";
-
-  auto answer = road.request(open_request("a.florn"));
-  EXPECT_TRUE(road.window->areas().frame_waits.for_open(t0)) << "the package is being read";
-  const IdleOutcome waiting = road.window->idle_pass(nullptr, t0 + milliseconds(1));
-  EXPECT_FALSE(waiting.redraw);
-  EXPECT_EQ(waiting.wake_at, t0 + kLimit) << "the limit wakes the loop";
-  auto opened = road.events.next();
-  ASSERT_TRUE(opened);
-  (void)road.window->handle_user_event(std::move(*opened));
-  ASSERT_TRUE(road.window->areas().work.pending_image_store());
-  EXPECT_TRUE(road.window->areas().frame_waits.for_open(t0 + kLimit - milliseconds(1)))
-      << "its workspace is being made";
-  EXPECT_TRUE(road.window->idle_pass(nullptr, t0 + kLimit).redraw);
-  EXPECT_FALSE(road.window->areas().frame_waits.for_open(t0 + kLimit)) << "the limit is reached: the frame is drawn";
-
-  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(answer).value));
-  EXPECT_FALSE(road.window->areas().screens.welcome());
-  // The editor's frames do not wait for an open.
-  auto again = road.request(open_request("a.florn"));
-  ASSERT_TRUE(road.window->areas().work.pending_persistence());
-  EXPECT_FALSE(road.window->areas().frame_waits.for_open(std::chrono::steady_clock::now()));
-  EXPECT_FALSE(road.window->idle_pass(nullptr, std::chrono::steady_clock::now() + kLimit).redraw);
-  (void)road.answer(again);
-
-  // A refused open ends the wait: the answer's redraw draws the screen.
-  Replacing refused;
-  refused.window->show_welcome(nullptr);
-  auto missing = refused.request(open_request("none.florn"));
-  const Instant t1 = std::chrono::steady_clock::now();
-  EXPECT_TRUE(refused.window->areas().frame_waits.for_open(t1));
-  EXPECT_NE(refusal_of(refused.answer(missing)), "<not refused>");
-  ASSERT_TRUE(refused.window->areas().screens.welcome());
-  EXPECT_FALSE(refused.window->areas().frame_waits.for_open(t1 + milliseconds(1)));
-  EXPECT_FALSE(refused.window->idle_pass(nullptr, t1 + kLimit).redraw) << "nothing waits any more";
-}
-
-TEST(ProjectReplacement, RequestsWaitWhileTheWindowFitIsPendingAndRunOnceItEnds) {
-  Replacing road;
-  const protocol::Request libraries{protocol::ReadRequest{protocol::ReadRequest::Libraries{}}};
-  road.window->areas().screens.await_fit(WindowFit{});
-  EXPECT_FALSE(road.window->areas().request_dispatcher.control_gate_open());
-  // Neither what the closed gate refuses nor what may pass it is answered
-  // while the window grows.
-  auto waiting = road.request(libraries, std::nullopt);
-  auto created = road.request(protocol::Request{protocol::Project{protocol::Project::New{false, "Fresh"}}});
-  EXPECT_FALSE(waiting.try_recv().has_value());
-  EXPECT_FALSE(created.try_recv().has_value());
-  road.window->areas().screens.cancel_fit();
-  EXPECT_TRUE(road.window->areas().request_dispatcher.control_gate_open());
-  road.window->areas().request_dispatcher.run_requests_held_for_fit();
-  EXPECT_EQ(refusal_of(road.answer(waiting)), "<not refused>");
-  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(created).value));
 }
 
 }  // namespace
