@@ -1,6 +1,8 @@
 // The "batch" edit over a real document and history: its limits, the verbs
 // that travel alone, all-or-nothing translation with the earlier members
-// applied, and one undo step, checked on the document's saved JSON text.
+// applied, and one undo step, checked on the document's saved JSON text;
+// the edit verbs without a window (edits/testing/edit_verbs_rig.hpp, over a
+// page of frames as inspector_edits_rig.hpp's `FramePage` lays it out).
 
 #include <cmath>
 #include <string>
@@ -10,31 +12,30 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/editor_areas.hpp"
-#include "editor/testing/page_window.hpp"
+#include "editor/edits/testing/inspector_edits_rig.hpp"
 
 namespace FLORN_UNIT {
 namespace {
 
 using namespace florn;
 using protocol::Edit;
-using renderer::window::EditorWindow;
 using renderer::window::EditTranslation;
 using renderer::window::EditTranslator;
+using renderer::window::EditVerbsRig;
+using renderer::window::FramePage;
 using renderer::window::TranslatedEdit;
-using renderer::window::testing::PageWindow;
 
 // A small translator in the manner of the edit executor: each member reads
-// the node as the window's document has it when it is translated.
+// the node as the session's document has it when it is translated.
 struct Translator {
-  const PageWindow* page;
+  const FramePage* page;
   int calls = 0;
 
   EditTranslation operator()(Edit edit) {
     ++calls;
     const domain::SceneId scene = page->scenes.front();
     const auto node_of = [&](const domain::NodeId& id) {
-      return page->window->context().session.document().scene(scene)->node(id);
+      return page->rig.session().document().scene(scene)->node(id);
     };
     if (auto* move = std::get_if<Edit::Move>(&edit.value)) {
       const domain::Node* node = node_of(move->node);
@@ -60,11 +61,11 @@ struct Translator {
   }
 };
 
-struct BatchWindow : PageWindow {
-  BatchWindow() : PageWindow(5) {}
+struct BatchPage : FramePage {
+  BatchPage() : FramePage(5) {}
 
   protocol::Reply batch(std::vector<Edit> edits) {
-    return window->areas().edit_verbs.apply_batch_edit(std::move(edits), [this](Edit e) { return translator(std::move(e)); });
+    return rig.edits.verbs.apply_batch_edit(std::move(edits), [this](Edit e) { return translator(std::move(e)); });
   }
 
   Translator translator{this};
@@ -72,18 +73,18 @@ struct BatchWindow : PageWindow {
 
 // What a refused batch must leave alone.
 struct Untouched {
-  explicit Untouched(const BatchWindow& w)
+  explicit Untouched(const BatchPage& w)
       : w(w),
         text(w.text()),
-        revision(w.window->context().session.revision()),
-        undo(w.window->context().session.history().undo_entries().size()) {}
+        revision(w.rig.session().revision()),
+        undo(w.rig.session().history().undo_entries().size()) {}
   void check() const {
     EXPECT_EQ(w.text(), text);
-    EXPECT_EQ(w.window->context().session.revision(), revision);
-    EXPECT_EQ(w.window->context().session.history().undo_entries().size(), undo);
-    EXPECT_FALSE(w.window->context().session.dirty());
+    EXPECT_EQ(w.rig.session().revision(), revision);
+    EXPECT_EQ(w.rig.session().history().undo_entries().size(), undo);
+    EXPECT_FALSE(w.rig.session().dirty());
   }
-  const BatchWindow& w;
+  const BatchPage& w;
   std::string text;
   std::uint64_t revision;
   std::size_t undo;
@@ -95,7 +96,7 @@ std::string refusal_of(const protocol::Reply& reply) {
 }
 
 TEST(BatchEdit, RefusesMoreThan256EditsAndVerbsThatTravelAloneBeforeTranslating) {
-  BatchWindow w;
+  BatchPage w;
   const Untouched untouched(w);
   std::vector<Edit> many(257, Edit{Edit::Visible{w.nodes[0], false}});
   EXPECT_EQ(refusal_of(w.batch(many)), "a batch may carry at most 256 edits");
@@ -121,11 +122,11 @@ TEST(BatchEdit, RefusesMoreThan256EditsAndVerbsThatTravelAloneBeforeTranslating)
   const protocol::Reply full = w.batch(many);
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::Batched>(full.value)) << refusal_of(full);
   EXPECT_EQ(std::get<protocol::Reply::Batched>(full.value).nodes.size(), 256U);
-  EXPECT_EQ(w.window->context().session.history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.rig.session().history().undo_entries().size(), 1U);
 }
 
 TEST(BatchEdit, ARefusedMemberIsAnsweredAndNoneIsApplied) {
-  BatchWindow w;
+  BatchPage w;
   const Untouched untouched(w);
   const std::vector<Edit> edits{
       Edit{Edit::Rename{w.nodes[0], "One"}}, Edit{Edit::Visible{w.nodes[1], false}},
@@ -138,7 +139,7 @@ TEST(BatchEdit, ARefusedMemberIsAnsweredAndNoneIsApplied) {
 }
 
 TEST(BatchEdit, ARefusalAfterSeveralChangesOfOneNodePutsEveryOneBack) {
-  BatchWindow w;
+  BatchPage w;
   const Untouched untouched(w);
   const std::vector<Edit> edits{
       Edit{Edit::Move{w.nodes[0], 30, 40}},     Edit{Edit::Rotate{w.nodes[0], 90}},
@@ -151,8 +152,8 @@ TEST(BatchEdit, ARefusalAfterSeveralChangesOfOneNodePutsEveryOneBack) {
 }
 
 TEST(BatchEdit, EachMemberSeesTheEarlierOnesAndTheWholeIsOneUndoStep) {
-  BatchWindow w;
-  EditorWindow& window = *w.window;
+  BatchPage w;
+  EditVerbsRig& verbs = w.rig.edits;
   const std::string before = w.text();
   const protocol::Reply reply = w.batch({Edit{Edit::Move{w.nodes[0], 30, 40}}, Edit{Edit::Rotate{w.nodes[0], 90}},
                                          Edit{Edit::Rename{w.nodes[1], "Renamed"}}, Edit{Edit::Visible{w.nodes[2], false}}});
@@ -163,17 +164,17 @@ TEST(BatchEdit, EachMemberSeesTheEarlierOnesAndTheWholeIsOneUndoStep) {
   EXPECT_EQ(moved.transform.translation.x, 30.0F) << "the rotation kept the move before it";
   EXPECT_EQ(moved.transform.translation.y, 40.0F);
   EXPECT_NE(moved.transform.rotation.z, 0.0F);
-  EXPECT_EQ(window.context().session.history().undo_entries().size(), 1U);
+  EXPECT_EQ(verbs.session().history().undo_entries().size(), 1U);
   const std::string after = w.text();
 
-  window.areas().history_steps.undo();
+  verbs.history.undo();
   EXPECT_EQ(w.text(), before) << "one undo reverts all four";
-  window.areas().history_steps.redo();
+  verbs.history.redo();
   EXPECT_EQ(w.text(), after);
 }
 
 TEST(BatchEdit, AnEmptyBatchAnswersBatchedWithoutAStep) {
-  BatchWindow w;
+  BatchPage w;
   const Untouched untouched(w);
   const protocol::Reply reply = w.batch({});
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::Batched>(reply.value));

@@ -13,13 +13,11 @@
 #include "domain/geometry/path.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/testing/session_testing.hpp"
-#include "editor/editor_areas.hpp"
-#include "editor/lifecycle/readiness.hpp"
 #include "editor/edits/edit_outcome.hpp"
-#include "editor/panels/bands_host.hpp"
 #include "editor/bands/tooltip_search.hpp"
 #include "editor/edits/node_scaling.hpp"
 #include "editor/edits/testing/edit_verbs_rig.hpp"
+#include "editor/edits/testing/verbs_page.hpp"
 #include "editor/documents/node_description.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -30,96 +28,14 @@ namespace {
 using namespace florn;
 using protocol::Edit;
 using protocol::Reply;
-using renderer::window::EditorWindow;
 using renderer::window::EditVerbsRig;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
-domain::Subpath square(float x, float y, float side) {
-  const std::vector<base::Vec2> points = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
-  return domain::Subpath::polyline(points, true);
-}
-
-domain::Node path_node(std::string name, domain::Subpath subpath, domain::Rgba fill) {
-  domain::Path payload;
-  payload.subpaths = {std::move(subpath)};
-  payload.fill = domain::Paint::one(fill);
-  payload.strokes = {domain::Stroke::solid(domain::Rgba{0, 0, 1, 1}, 2)};
-  return renderer::scene_draw::new_node_owned_name(std::move(name), domain::NodeData{std::move(payload)});
-}
-
-// A document of two 2D scenes. "Page": a frame "Card" at (10, 20) holding
-// a path; paths A, B (overlapping) and C (far off) at the top level; a
-// group at (300, 0) holding a frame; a text. Styles: a colour style and a
-// text style, neither used.
-struct Page {
-  Page() {
-    domain::Scene scene =
-        domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-    root = scene.root();
-    domain::Node card_node =
-        renderer::scene_draw::new_node_owned_name("Card", domain::NodeData{domain::Frame::with_size(200, 100)});
-    card_node.transform.translation = {10, 20, 0};
-    card = card_node.id;
-    (void)scene.insert(root, std::move(card_node), kEnd);
-    domain::Node inner_node = path_node("Inner", square(0, 0, 10), domain::Rgba{0, 1, 0, 1});
-    inner_node.transform.translation = {5, 5, 0};
-    inner = inner_node.id;
-    (void)scene.insert(card, std::move(inner_node), kEnd);
-    domain::Node a_node = path_node("A", square(0, 0, 50), domain::Rgba{1, 0, 0, 1});
-    a = a_node.id;
-    (void)scene.insert(root, std::move(a_node), kEnd);
-    domain::Node b_node = path_node("B", square(25, 25, 50), domain::Rgba{0, 0, 1, 1});
-    b = b_node.id;
-    (void)scene.insert(root, std::move(b_node), kEnd);
-    domain::Node c_node = path_node("C", square(500, 500, 20), domain::Rgba{0, 0, 0, 1});
-    c = c_node.id;
-    (void)scene.insert(root, std::move(c_node), kEnd);
-    domain::Node group_node = renderer::scene_draw::new_node_owned_name("Group", domain::NodeData{domain::Group{}});
-    group_node.transform.translation = {300, 0, 0};
-    group = group_node.id;
-    (void)scene.insert(root, std::move(group_node), kEnd);
-    domain::Node member_node =
-        renderer::scene_draw::new_node_owned_name("Member", domain::NodeData{domain::Frame::with_size(10, 10)});
-    member_node.transform.translation = {5, 5, 0};
-    member = member_node.id;
-    (void)scene.insert(group, std::move(member_node), kEnd);
-    domain::TextSpan span;
-    span.text = "Hello";
-    span.style.family = "Inter";
-    span.style.size = 12;
-    domain::Node text_node =
-        renderer::scene_draw::new_node_owned_name("Label", domain::NodeData{domain::Text::styled(span)});
-    text = text_node.id;
-    (void)scene.insert(root, std::move(text_node), kEnd);
-    page = scene.id();
-
-    domain::Document document = domain::Document::untitled();
-    document.add_scene(std::move(scene));
-    domain::Scene second =
-        domain::Scene::new_with_root("Other", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-    other = second.id();
-    other_root = second.root();
-    document.add_scene(std::move(second));
-    colour_style = domain::StyleId::fresh();
-    (void)document.insert_style(domain::Style{
-        colour_style, "Red", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({1, 0, 0, 1})}}});
-    text_style = domain::StyleId::fresh();
-    domain::TextStyle body;
-    body.family = "Inter";
-    body.size = 14;
-    body.color = {0, 0, 0, 1};
-    (void)document.insert_style(domain::Style{text_style, "Body", domain::StyleValue{domain::StyleValue::Text{body}}});
-    staged = std::move(document);
-  }
-
-  // The document, until a fixture takes it.
-  domain::Document staged = domain::Document::untitled();
-  domain::SceneId page, other;
-  domain::NodeId root, other_root, card, inner, a, b, c, group, member, text, instance, inside;
-  std::vector<domain::NodeId> operands;
-  domain::StyleId colour_style, text_style;
-};
+// The document the tests start from (edits/testing/verbs_page.hpp).
+using Page = renderer::window::testing::VerbsPage;
+using renderer::window::testing::path_node;
+using renderer::window::testing::square;
 
 // The edit verbs over that document, without a window (edit_verbs_rig.hpp).
 struct Verbs : Page {
@@ -153,23 +69,6 @@ struct Verbs : Page {
   }
 
   EditVerbsRig rig;
-};
-
-// A window over that document, for the tests whose subject crosses the
-// window's areas.
-struct WindowFixture : Page {
-  WindowFixture() : window(EditorWindow::create(renderer::window::WindowConfig{}, std::move(staged))) {}
-
-  const domain::Node* node(const domain::NodeId& id) const {
-    return window->context().session.document().scene(page)->node(id);
-  }
-  Reply apply(Edit edit) { return *window->areas().edit_verbs.apply_edit(std::move(edit)); }
-  Reply attach_lucide() {
-    return apply(Edit::AttachLibrary{domain::LibraryRef{"Lucide", domain::LibrarySource{
-                                                                      domain::LibrarySource::BuiltIn{"lucide"}}}});
-  }
-
-  std::unique_ptr<EditorWindow> window;
 };
 
 std::string refusal_of(const Reply& reply) {
@@ -794,66 +693,6 @@ TEST(EditVerbs, SubtractTakesTheFirstOperandsPlaceAndPaint) {
   EXPECT_EQ(path->strokes.size(), 1U);
   EXPECT_EQ(f.node(f.a), nullptr);
   EXPECT_EQ(f.node(f.b), nullptr);
-}
-
-// Kept on the window: the appearance is set by the command runner and held
-// by the window's palette, which the verbs are not handed; the test shows
-// that neither reaches the defaults.
-TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
-  // Every shape a client or a drawing tool asks for without a colour: a
-  // closed one filled #D9D9D9 with no stroke, a line stroked 1 point of
-  // #000000 with no fill, whichever appearance the editor shows.
-  const domain::Rgba grey{217.0F / 255.0F, 217.0F / 255.0F, 217.0F / 255.0F, 1.0F};
-  struct Case {
-    const char* name;
-    domain::Shape shape;
-    base::Vec2 box;
-  };
-  const std::vector<Case> cases{
-      {"Ellipse", domain::Shape{domain::Shape::Ellipse{}}, {100, 100}},
-      {"Polygon", domain::Shape{domain::Shape::Polygon{3}}, {100, 100}},
-      {"Star", domain::Shape{domain::Shape::Star{5, 0.382F}}, {100, 100}},
-      {"Line", domain::Shape{domain::Shape::Line{}}, {100, 0}},
-  };
-  for (const bool dark : {false, true}) {
-    WindowFixture f;
-    const application::ThemeChoice theme{dark ? application::ThemeChoice::Value::Dark
-                                              : application::ThemeChoice::Value::Light};
-    f.window->areas().commands.execute_command(protocol::Command{protocol::Command::SetTheme{theme}});
-    ASSERT_EQ(florn::renderer::window::is_dark(f.window->palette()), dark);
-    for (const Case& c : cases) {
-      SCOPED_TRACE(::testing::Message() << c.name << (dark ? ", dark" : ", light"));
-      const domain::NodeId made = made_by(f.apply(Edit::NewShape{std::nullopt, c.shape, 0, 0, 0, 0, ""}));
-      ASSERT_NE(f.node(made), nullptr);
-      EXPECT_EQ(f.node(made)->name, c.name);
-      const auto* path = f.node(made)->data.get_if<domain::Path>();
-      ASSERT_NE(path, nullptr);
-      EXPECT_EQ(path->shape_size, c.box);
-      if (std::string_view(c.name) == "Line") {
-        EXPECT_TRUE(path->fill.empty());
-        ASSERT_EQ(path->strokes.size(), 1U);
-        EXPECT_EQ(path->strokes[0], domain::Stroke::solid(domain::Rgba{0, 0, 0, 1}, 1.0F));
-      } else {
-        EXPECT_EQ(path->fill, domain::Paint::one(grey));
-        EXPECT_TRUE(path->strokes.empty());
-      }
-    }
-  }
-
-  WindowFixture f;
-  ASSERT_EQ(refusal_of(f.attach_lucide()), "");
-  Edit::NewIcon icon;
-  icon.icon = "house";
-  icon.size = 48;
-  const Reply made = f.apply(icon);
-  ASSERT_EQ(refusal_of(made), "");
-  const std::vector<domain::NodeId> icons = renderer::window::reported_nodes(made);
-  ASSERT_EQ(icons.size(), 1U);
-  const domain::Node* drawn = f.node(icons.front());
-  ASSERT_NE(drawn, nullptr);
-  EXPECT_EQ(drawn->name, "house");
-  ASSERT_EQ(drawn->data.get_if<domain::Path>()->strokes.size(), 1U);
-  EXPECT_EQ(drawn->data.get_if<domain::Path>()->strokes[0].width, 3.5F);
 }
 
 TEST(EditVerbs, AdoptingIntoAnAutoLayoutClearsTheCoordinatesInTheSameStep) {

@@ -1,6 +1,7 @@
 // The numeric geometry fields over a real document: typed world values land
 // as local translations and authored sizes through the parents' transforms,
-// one undo step each; refusals are logged and change nothing.
+// one undo step each; refusals are logged and change nothing. The
+// inspector's edits without a window (edits/testing/inspector_edits_rig.hpp).
 
 #include <array>
 #include <limits>
@@ -11,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/testing/page_window.hpp"
-#include "editor/editor_areas.hpp"
+#include "editor/edits/testing/inspector_edits_rig.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/testing/log_capture.hpp"
 
 namespace FLORN_UNIT {
@@ -20,7 +21,7 @@ namespace {
 
 using namespace florn;
 using renderer::testing::LogCapture;
-using renderer::window::EditorWindow;
+using renderer::window::InspectorEditsRig;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
@@ -53,65 +54,65 @@ struct FieldPage {
     page = scene.id();
     domain::Document document = domain::Document::untitled();
     document.add_scene(std::move(scene));
-    window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
+    rig = std::make_unique<InspectorEditsRig>(std::move(document));
   }
   const domain::Node& node(const domain::NodeId& id) const {
-    return *window->context().session.document().scene(page)->node(id);
+    return *rig->session().document().scene(page)->node(id);
   }
   std::string text() const {
-    auto value = infrastructure::format::document_to_json_value(window->context().session.document());
+    auto value = infrastructure::format::document_to_json_value(rig->session().document());
     return value ? json::to_text(*value) : std::string();
   }
 
-  std::unique_ptr<EditorWindow> window;
+  std::unique_ptr<InspectorEditsRig> rig;
   domain::SceneId page;
   domain::NodeId f, k, h, p, q;
 };
 
 TEST(FieldEdit, OneNodeTakesTheTypedWorldValueThroughItsParent) {
   FieldPage page;
-  EditorWindow& w = *page.window;
-  w.areas().selection_operations.set_selection({page.f});
-  w.areas().inspector_edits.edit_field(0, 100);
+  InspectorEditsRig& w = *page.rig;
+  w.selection().set_selection({page.f});
+  w.inspector.edit_field(0, 100);
   EXPECT_EQ(page.node(page.f).transform.translation.x, 60.0F) << "X 100 inside a group at (40, 0)";
-  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
 
-  w.areas().selection_operations.set_selection({page.k});
-  w.areas().inspector_edits.edit_field(2, 200);
+  w.selection().set_selection({page.k});
+  w.inspector.edit_field(2, 200);
   const auto* frame = page.node(page.k).data.get_if<domain::Frame>();
   EXPECT_EQ(frame->size.x, 100.0F) << "W 200 under a parent scaled 2×";
   EXPECT_EQ(frame->size.y, 50.0F);
-  EXPECT_EQ(w.context().session.history().undo_entries().size(), 2U);
+  EXPECT_EQ(w.session().history().undo_entries().size(), 2U);
 }
 
 // X and Y show a pen path's box, whose corner lies away from the node's
 // origin: a typed X or Y puts that corner there.
 TEST(FieldEdit, APenPathsBoxCornerTakesTheTypedPlace) {
   FieldPage page;
-  EditorWindow& w = *page.window;
+  InspectorEditsRig& w = *page.rig;
   domain::Path drawn;
   const std::array<base::Vec2, 3> anchors{base::Vec2{-370, -100}, base::Vec2{-300, -40}, base::Vec2{-250, -100}};
   drawn.subpaths.push_back(domain::Subpath::polyline(anchors, false));
   domain::Node pen = renderer::scene_draw::new_node_owned_name("Path", domain::NodeData{std::move(drawn)});
   const domain::NodeId id = pen.id;
-  domain::Scene scene = *w.context().session.document().scene(page.page);
+  domain::Scene scene = *w.session().document().scene(page.page);
   ASSERT_TRUE(scene.insert(scene.root(), std::move(pen), kEnd));
   domain::Document document = domain::Document::untitled();
   document.add_scene(std::move(scene));
-  page.window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
-  EditorWindow& v = *page.window;
-  v.areas().selection_operations.set_selection({id});
-  v.areas().inspector_edits.edit_field(0, 10);
-  v.areas().inspector_edits.edit_field(1, -20);
+  page.rig = std::make_unique<InspectorEditsRig>(std::move(document));
+  InspectorEditsRig& v = *page.rig;
+  v.selection().set_selection({id});
+  v.inspector.edit_field(0, 10);
+  v.inspector.edit_field(1, -20);
   const domain::Node& moved = page.node(id);
   EXPECT_EQ(moved.transform.translation.x, 380.0F) << "X 10 puts the left end at 10";
   EXPECT_EQ(moved.transform.translation.y, 80.0F) << "Y -20 puts the top at -20";
-  EXPECT_EQ(v.context().session.history().undo_entries().size(), 2U);
+  EXPECT_EQ(v.session().history().undo_entries().size(), 2U);
 }
 
 TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {
   FieldPage page;
-  EditorWindow& w = *page.window;
+  InspectorEditsRig& w = *page.rig;
   struct Case {
     const char* name;
     std::vector<domain::NodeId> selection;
@@ -129,10 +130,10 @@ TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.areas().selection_operations.set_selection(c.selection);
+    w.selection().set_selection(c.selection);
     const std::string text = page.text();
     LogCapture log;
-    w.areas().inspector_edits.edit_field(c.field, c.value);
+    w.inspector.edit_field(c.field, c.value);
     const std::vector<std::string> lines = log.messages();
     if (c.line == nullptr) {
       EXPECT_TRUE(lines.empty()) << lines.front();
@@ -141,21 +142,21 @@ TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {
       EXPECT_TRUE(lines[0].starts_with(c.line)) << lines[0];
     }
     EXPECT_EQ(page.text(), text);
-    EXPECT_TRUE(w.context().session.history().undo_entries().empty());
+    EXPECT_TRUE(w.session().history().undo_entries().empty());
   }
 }
 
 TEST(FieldEdit, XAcrossASelectionMovesEveryNodeByOneWorldOffsetInOneStep) {
   FieldPage page;
-  EditorWindow& w = *page.window;
-  w.areas().selection_operations.set_selection({page.p, page.k});
+  InspectorEditsRig& w = *page.rig;
+  w.selection().set_selection({page.p, page.k});
   // K sits at world x 0, so the union starts there: X 30 moves both 30
   // world units to the right.
-  w.areas().inspector_edits.edit_field(0, 30);
+  w.inspector.edit_field(0, 30);
   EXPECT_EQ(page.node(page.p).transform.translation.x, 40.0F);
   EXPECT_EQ(page.node(page.k).transform.translation.x, 15.0F) << "30 world units are 15 under a 2× parent";
-  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
-  w.areas().history_steps.undo();
+  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  w.edits.history.undo();
   EXPECT_EQ(page.node(page.p).transform.translation.x, 10.0F);
   EXPECT_EQ(page.node(page.k).transform.translation.x, 0.0F);
 }

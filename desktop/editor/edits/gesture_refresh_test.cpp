@@ -1,8 +1,8 @@
 // Gestures as one undo step and the refresh after every change (scene
 // settling, the events it posts, what it asks the other areas to follow),
-// on the document's road alone (changes/testing/document_changes_rig.hpp);
-// the comment mirror, which the window composes from the road's fan-out,
-// on a window without native window or GPU.
+// on the document's road alone (changes/testing/document_changes_fixture.hpp).
+// The comment mirror, which the window composes from the road's fan-out, is
+// tested on the window (window_edits_test.cpp).
 
 #include <algorithm>
 #include <limits>
@@ -18,22 +18,17 @@
 #include "base/json/writer.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/changes/testing/document_changes_fixture.hpp"
-#include "editor/editor_areas.hpp"
 #include "editor/events/pending.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
-#include "domain/scene/note.hpp"
-#include "editor/testing/page_window.hpp"
-#include "editor/testing/window_testing.hpp"
 
 namespace FLORN_UNIT {
 namespace {
 
 using namespace florn;
 using renderer::window::DocumentChangesFixture;
-using renderer::window::EditorWindow;
 using renderer::window::PersistenceStage;
-using renderer::window::testing::PageWindow;
 
 // The document of `PageWindow` (testing/page_window.hpp) on the document's
 // road alone: `pages` 2D scenes named "Page 1", …; the first holds `frames`
@@ -262,113 +257,6 @@ TEST(Refresh, AnOpenGesturePostsNeitherLayersNorScenes) {
   };
   EXPECT_EQ(w.followers.count("panels_follow_document"), asked + 1);
   EXPECT_TRUE(has(protocol::Event::Scenes{}));
-}
-
-}  // namespace
-}  // namespace FLORN_UNIT
-
-// The comment mirror, kept on the window: the window composes it from the
-// road's fan-out (the changed contents) over `AgentState`, and the second
-// test follows it across the comment threads, the inspector and the history.
-namespace FLORN_UNIT {
-namespace {
-
-domain::CommentMessage message(std::string author, std::string text, std::optional<std::string> turn = std::nullopt) {
-  domain::CommentMessage m;
-  m.author = std::move(author);
-  m.text = std::move(text);
-  m.turn = std::move(turn);
-  return m;
-}
-
-// Adds a comment note numbered `number` with `thread` to the first page,
-// pointing at the page's first node.
-void add_comment(PageWindow& page, std::uint32_t number, std::vector<domain::CommentMessage> thread) {
-  domain::Note note;
-  note.kind = domain::NoteKind::Comment;
-  note.number = number;
-  note.thread = std::move(thread);
-  note.target = domain::CommentTarget{page.nodes.front(), {0, 0}};
-  domain::Node node = renderer::scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)});
-  const domain::Scene* scene = page.window->context().session.document().scene(page.scenes.front());
-  ASSERT_TRUE(page.window->areas().document_changes.apply_command(domain::command::InsertNode{
-      page.scenes.front(), scene->root(), std::numeric_limits<std::uint64_t>::max(), std::move(node)}));
-}
-
-TEST(Refresh, ClientCommentRepliesAreMirroredOnceWithThePersonsPrompt) {
-  PageWindow page(1);
-  add_comment(page, 7,
-              {message("person", "make it blue"), message("agent", "done", "mcp-comment-x"),
-               message("person", "thanks"), message("agent", "not mine", "mcp-comment")});
-  add_comment(page, 3, {message("agent", "first", "mcp-comment-y")});
-  EditorWindow& w = *page.window;
-  w.areas().document_changes.document_changed();
-  w.areas().document_changes.document_changed();
-  const auto& items = w.areas().agent_state.composer().mirrored_comments;
-  ASSERT_EQ(items.size(), 2U) << "replaced on every refresh, never duplicated";
-  std::vector<renderer::window::MirroredComment> expected{
-      {"mcp-comment-x", "make it blue", {"A"}, {"done"}},
-      {"mcp-comment-y", "Comment #3", {"A"}, {"first"}},
-  };
-  // Notes come in the scene's node order (by id), so only membership is fixed.
-  for (const auto& item : expected) {
-    SCOPED_TRACE(item.id);
-    EXPECT_NE(std::find(items.begin(), items.end(), item), items.end());
-  }
-}
-
-// The first page's comment note, when it holds one.
-std::optional<domain::NodeId> comment_of(const PageWindow& page) {
-  for (const auto& entry : page.window->context().session.document().scene(page.scenes.front())->nodes()) {
-    if (entry.node->data.get_if<domain::Note>() != nullptr) return entry.id;
-  }
-  return std::nullopt;
-}
-
-TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMoveEdits) {
-  PageWindow page(1);
-  add_comment(page, 4, {message("person", "darker please")});
-  EditorWindow& w = *page.window;
-  const domain::SceneId scene = page.scenes.front();
-  const domain::NodeId target = page.nodes.front();
-  ASSERT_TRUE(comment_of(page));
-  const domain::NodeId note = *comment_of(page);
-  w.areas().request_dispatcher.set_client_name("helper");
-  const auto items = [&] { return w.areas().agent_state.composer().mirrored_comments; };
-  const auto texts = [&] {
-    std::vector<std::string> out;
-    for (const auto& item : items()) out.push_back(item.prompt + "|" + item.context.front() + "|" + item.lines.back());
-    return out;
-  };
-  ASSERT_TRUE(w.areas().document_changes.apply_command(domain::command::SetOpacity{scene, target, 0.5F}));
-  EXPECT_TRUE(items().empty());
-  // A reply a control client writes after edits that kept the outline.
-  ASSERT_EQ(w.areas().comment_threads.append_comment_reply(note.uuid(), "made it darker", {}),
-            protocol::Reply{protocol::Reply::Ok{}});
-  EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
-  // A move of the target and an opacity change over the selection keep it.
-  domain::Transform3 place = page.node(target).transform;
-  place.translation.x += 40.0F;
-  ASSERT_TRUE(w.areas().document_changes.apply_command(domain::command::SetTransform{scene, target, place}));
-  w.areas().selection_operations.set_selection({target});
-  ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
-      w.areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.25F}}).value));
-  EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
-  // Renaming the target, a second reply, and undoing back past the reply
-  // all reach the mirror.
-  ASSERT_TRUE(w.areas().document_changes.apply_command(rename(page, 0, "Target")));
-  EXPECT_EQ(texts(), std::vector<std::string>{"darker please|Target|made it darker"});
-  ASSERT_EQ(w.areas().comment_threads.append_comment_reply(note.uuid(), "and again", {}),
-            protocol::Reply{protocol::Reply::Ok{}});
-  EXPECT_EQ(texts(),
-            (std::vector<std::string>{"darker please|Target|made it darker", "darker please|Target|and again"}));
-  ASSERT_TRUE(w.areas().history_steps.apply_undo());  // the second reply
-  ASSERT_TRUE(w.areas().history_steps.apply_undo());  // the rename
-  EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
-  ASSERT_TRUE(w.areas().history_steps.apply_undo());  // the inspector's opacity
-  ASSERT_TRUE(w.areas().history_steps.apply_undo());  // the move
-  ASSERT_TRUE(w.areas().history_steps.apply_undo());  // the first reply
-  EXPECT_TRUE(items().empty());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "editor/panels/inspector_builders.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/edits/rules/edit_rules.hpp"
-#include "editor/exports/exports.hpp"
+#include "editor/exports/inspector_exports.hpp"
 #include "editor/documents/selection_changes.hpp"
 #include "editor/documents/document_edits.hpp"
 #include "renderer/canvas/icons/icon_table.hpp"

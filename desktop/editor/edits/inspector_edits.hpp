@@ -37,7 +37,7 @@ class DocumentEdits;
 class PanelRequests;
 class Bands;
 class EditVerbs;
-class Exports;
+class InspectorExports;
 class SelectionChanges;
 
 // "selectionpaint", "selectionpaintfit", "selectiondashes" and the three
@@ -48,7 +48,7 @@ class InspectorEdits final : public InspectorSelection {
  public:
   // The inspector's views are stamped with `PanelController`'s context
   // fingerprint; `selection` selects and finds handles.
-  InspectorEdits(EditorContext& context, Exports& exports, const Bands& bands, const PanelRequests& panel_controller,
+  InspectorEdits(EditorContext& context, InspectorExports& exports, const Bands& bands, const PanelRequests& panel_controller,
                  SelectionChanges& selection, EditVerbs& edits, ControlRequests& requests, DocumentEdits& document,
                  const shell::PhysicalSize& window_size)
       : context_(context),
@@ -122,7 +122,7 @@ class InspectorEdits final : public InspectorSelection {
 
   EditorContext& context_;
   DocumentSession& session_;
-  Exports& exports_;
+  InspectorExports& exports_;
   const Bands& bands_;
   const PanelRequests& panel_controller_;
   SelectionChanges& selection_;

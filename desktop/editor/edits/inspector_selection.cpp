@@ -10,7 +10,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/panels/inspector_view.hpp"
-#include "editor/exports/exports.hpp"
+#include "editor/exports/inspector_exports.hpp"
 #include "ui/roles.hpp"
 
 namespace florn::renderer::window {

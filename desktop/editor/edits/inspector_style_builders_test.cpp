@@ -12,11 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
-#include "editor/testing/session_testing.hpp"
-#include "editor/editor_areas.hpp"
+#include "editor/edits/testing/inspector_edits_rig.hpp"
 #include "editor/panels/inspector_builders.hpp"
-#include "editor/testing/page_window.hpp"
-#include "editor/testing/window_testing.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -24,9 +22,9 @@ namespace {
 using namespace florn;
 using protocol::Edit;
 using P = protocol::Property;
-using renderer::window::EditorWindow;
+using renderer::window::FramePage;
+using renderer::window::InspectorEditsRig;
 using renderer::window::SelectedNode;
-using renderer::window::testing::PageWindow;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
@@ -47,10 +45,11 @@ domain::TextSpan span_of(std::string text, float size) {
 // Frames A, B, C (A solid red, B a gradient fill), a text "T" of three
 // spans (12, 20, 14), a text "Empty" without spans, a frame "Styled" whose
 // fill follows the colour style "Brand", and a frame "Shadowed" with 16
-// effects.
-struct StyledPage : PageWindow {
+// effects; the inspector's edits over it without a window
+// (inspector_edits_rig.hpp).
+struct StyledPage : FramePage {
   StyledPage() {
-    domain::Document& document = staged_document(window->context().session);
+    domain::Document& document = staged();
     domain::Scene& scene = *document.scene_mut(scenes.front());
     (void)scene.edit_node(nodes[0], [](domain::Node& n) {
       n.data.get_if<domain::Frame>()->fill = domain::Paint::one({1, 0, 0, 1});
@@ -84,7 +83,6 @@ struct StyledPage : PageWindow {
     EXPECT_TRUE(scene.insert(scene.root(), std::move(node), kEnd));
     return id;
   }
-  const domain::Scene& scene() const { return *window->context().session.document().scene(scenes.front()); }
 
   domain::NodeId label, empty, styled, shadowed;
   domain::StyleId brand;
@@ -93,17 +91,17 @@ struct StyledPage : PageWindow {
 // Applies the change to the selection: one new undo entry, undo gives back
 // the earlier text byte for byte and redo the later.
 void expect_one_step(StyledPage& page, const std::vector<domain::NodeId>& selection, P value) {
-  EditorWindow& w = *page.window;
-  w.areas().selection_operations.set_selection(selection);
+  InspectorEditsRig& w = page.rig;
+  w.selection().set_selection(selection);
   const std::string before = page.text();
-  const std::size_t entries = w.context().session.history().undo_entries().size();
-  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(std::move(value))), "");
+  const std::size_t entries = w.session().history().undo_entries().size();
+  ASSERT_EQ(refusal_of(w.inspector.apply_inspector_edit(std::move(value))), "");
   const std::string after = page.text();
   EXPECT_NE(after, before);
-  EXPECT_EQ(w.context().session.history().undo_entries().size(), entries + 1);
-  w.areas().history_steps.undo();
+  EXPECT_EQ(w.session().history().undo_entries().size(), entries + 1);
+  w.edits.history.undo();
   EXPECT_EQ(page.text(), before);
-  w.areas().history_steps.redo();
+  w.edits.history.redo();
   EXPECT_EQ(page.text(), after);
 }
 
@@ -134,7 +132,7 @@ TEST(InspectorStyleEdits, EachChangeIsOneUndoStepOverTheWholeSelection) {
 
 TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
   StyledPage page;
-  EditorWindow& w = *page.window;
+  InspectorEditsRig& w = page.rig;
   struct Case {
     const char* name;
     std::vector<domain::NodeId> selection;
@@ -157,28 +155,28 @@ TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.areas().selection_operations.set_selection(c.selection);
+    w.selection().set_selection(c.selection);
     const std::string text = page.text();
-    const std::uint64_t revision = w.context().session.revision();
-    const std::size_t entries = w.context().session.history().undo_entries().size();
-    EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{c.value})), c.text);
+    const std::uint64_t revision = w.session().revision();
+    const std::size_t entries = w.session().history().undo_entries().size();
+    EXPECT_EQ(refusal_of(w.inspector.apply_inspector_edit(P{c.value})), c.text);
     EXPECT_EQ(page.text(), text);
-    EXPECT_EQ(w.context().session.revision(), revision);
-    EXPECT_EQ(w.context().session.history().undo_entries().size(), entries);
-    EXPECT_EQ(w.context().session.selection(), c.selection);
+    EXPECT_EQ(w.session().revision(), revision);
+    EXPECT_EQ(w.session().history().undo_entries().size(), entries);
+    EXPECT_EQ(w.session().selection(), c.selection);
   }
   // Blur 300 is out of range once the stack holds a shadow; 256 is not.
-  w.areas().selection_operations.set_selection({page.nodes[0]});
-  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::EffectAdd{protocol::EffectKind::DropShadow}})), "");
+  w.selection().set_selection({page.nodes[0]});
+  ASSERT_EQ(refusal_of(w.inspector.apply_inspector_edit(P{P::EffectAdd{protocol::EffectKind::DropShadow}})), "");
   const std::string text = page.text();
-  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::EffectBlur{0, 300}})), effect_refusal);
+  EXPECT_EQ(refusal_of(w.inspector.apply_inspector_edit(P{P::EffectBlur{0, 300}})), effect_refusal);
   EXPECT_EQ(page.text(), text);
-  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::EffectBlur{0, 256}})), "");
+  EXPECT_EQ(refusal_of(w.inspector.apply_inspector_edit(P{P::EffectBlur{0, 256}})), "");
 }
 
 TEST(InspectorStyleBuilders, EditsComeInTheirOrderWithTheNodesValues) {
   StyledPage page;
-  const domain::Document& document = page.window->context().session.document();
+  const domain::Document& document = page.rig.session().document();
   const domain::Scene& scene = page.scene();
   const auto text_edits = [&](const domain::NodeId& node, P value, std::optional<base::Vec2> box) {
     return renderer::window::text_property_edits(SelectedNode{node, std::nullopt}, std::move(value), scene,

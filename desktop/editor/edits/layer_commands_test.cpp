@@ -1,7 +1,10 @@
 // Layer-row commands against the layer view a client was shown: rows
 // resolved through the view's fingerprint, drops beside and into rows, the
 // stale-view refusal and its one exception, disclosures and modified
-// selection; each change one undo step, each refusal changing nothing.
+// selection; each change one undo step, each refusal changing nothing. The
+// edit verbs without a window (edits/testing/edit_verbs_rig.hpp); the
+// stamps that follow the panels' context and the window's refresh, and the
+// status read's rows, are tested on the window (window_edits_test.cpp).
 
 #include <algorithm>
 #include <cmath>
@@ -14,20 +17,20 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
-#include "editor/testing/session_testing.hpp"
-#include "editor/editor_areas.hpp"
+#include "editor/edits/testing/inspector_edits_rig.hpp"
+#include "editor/edits/testing/layer_pages.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
-#include "editor/panels/bands_host.hpp"
-#include "editor/testing/page_window.hpp"
-#include "editor/testing/window_testing.hpp"
 
 namespace FLORN_UNIT {
 namespace {
 
 using namespace florn;
 using C = protocol::Command;
-using renderer::window::EditorWindow;
-using renderer::window::testing::PageWindow;
+using renderer::window::EditVerbsRig;
+using renderer::window::FramePage;
+using renderer::window::testing::rows_of;
+using renderer::window::testing::view_of;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
@@ -36,56 +39,25 @@ std::string refusal_of(const protocol::Reply& reply) {
   return refused != nullptr ? refused->message : std::string();
 }
 
-// The layer view a client is shown now: the "layers" event's stamp and its
-// rows' nodes.
-std::uint64_t view_of(EditorWindow& window) {
-  return std::get<protocol::Event::Layers>(window.areas().layer_rows.event().value).view;
-}
-std::vector<domain::NodeId> rows_of(EditorWindow& window) {
-  return window.areas().layer_rows.row_nodes(view_of(window));
-}
-
-// The node's row in the layer view as a client is shown it now.
-std::uint64_t row_of(EditorWindow& window, const domain::NodeId& node) {
-  const std::vector<domain::NodeId> rows = rows_of(window);
-  const auto found = std::ranges::find(rows, node);
-  EXPECT_NE(found, rows.end());
-  return static_cast<std::uint64_t>(found - rows.begin());
-}
-
 // Frames A, B, C at the top level, then a path "P", an empty group "G" and
-// a frame "F" holding "K".
-struct LayeredPage : PageWindow {
+// a frame "F" holding "K" (edits/testing/layer_pages.hpp).
+struct LayeredPage : FramePage {
   LayeredPage() {
-    domain::Scene& scene = *staged_document(window->context().session).scene_mut(scenes.front());
-    path = add(scene, scene.root(), "P", domain::NodeData{domain::Path{}});
-    group = add(scene, scene.root(), "G", domain::NodeData{domain::Group{}});
-    frame = add(scene, scene.root(), "F", domain::NodeData{domain::Frame::with_size(50, 50)});
-    kid = add(scene, frame, "K", domain::NodeData{domain::Frame::with_size(5, 5)});
-    (void)window->context().outbox.take();
+    const auto added = renderer::window::testing::add_layered_nodes(*staged().scene_mut(scenes.front()));
+    path = added.path;
+    group = added.group;
+    frame = added.frame;
+    kid = added.kid;
+    (void)verbs().base.outbox.take();
   }
-  domain::NodeId add(domain::Scene& scene, const domain::NodeId& parent, std::string name, domain::NodeData data) {
-    domain::Node node = renderer::scene_draw::new_node_owned_name(std::move(name), std::move(data));
-    const domain::NodeId id = node.id;
-    EXPECT_TRUE(scene.insert(parent, std::move(node), kEnd));
-    return id;
+  EditVerbsRig& verbs() { return rig.edits; }
+  std::uint64_t row(const domain::NodeId& node) const {
+    return renderer::window::testing::row_of(rig.edits.layer_rows, node);
   }
-  std::uint64_t row(const domain::NodeId& node) const { return row_of(*window, node); }
-  std::vector<std::string> top_level() const {
-    const domain::Scene& scene = *window->context().session.document().scene(scenes.front());
-    std::vector<std::string> names;
-    for (const domain::NodeId& id : scene.node(scene.root())->children) names.push_back(scene.node(id)->name);
-    return names;
-  }
-  protocol::Reply run(C command) { return window->areas().request_dispatcher.control(protocol::Request{command}); }
-  std::uint64_t view() const { return view_of(*window); }
-  std::size_t layers_posted() {
-    std::size_t count = 0;
-    for (const protocol::Event& event : window->context().outbox.take()) {
-      count += std::holds_alternative<protocol::Event::Layers>(event.value) ? 1 : 0;
-    }
-    return count;
-  }
+  std::vector<std::string> top_level() const { return renderer::window::testing::top_level_names(scene()); }
+  protocol::Reply run(C command) { return rig.edits.verbs.apply_layer_command(command); }
+  std::uint64_t view() const { return view_of(rig.edits.layer_rows); }
+  std::size_t layers_posted() { return renderer::window::testing::layers_posted(verbs().base.outbox); }
 
   domain::NodeId path, group, frame, kid;
 };
@@ -105,26 +77,26 @@ TEST(LayerCommands, DropsBesideARowLandAmongItsSiblingsAsOneStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LayeredPage page;
-    EditorWindow& w = *page.window;
+    EditVerbsRig& w = page.verbs();
     const std::string before = page.text();
     const auto& a = page.nodes[static_cast<std::size_t>(c.dragged)];
     const auto& b = page.nodes[static_cast<std::size_t>(c.target)];
     EXPECT_EQ(refusal_of(page.run(C::ReorderLayer{page.view(), page.row(a), page.row(b), c.after})), "");
     if (c.order.empty()) {
       EXPECT_EQ(page.text(), before);
-      EXPECT_TRUE(w.context().session.history().undo_entries().empty());
+      EXPECT_TRUE(w.session().history().undo_entries().empty());
       continue;
     }
     EXPECT_EQ(page.top_level(), c.order);
-    EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
-    w.areas().history_steps.undo();
+    EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+    w.history.undo();
     EXPECT_EQ(page.text(), before);
   }
 }
 
 TEST(LayerCommands, DropsIntoRowsAndRefusalsChangeNothing) {
   LayeredPage page;
-  EditorWindow& w = *page.window;
+  EditVerbsRig& w = page.verbs();
   struct Case {
     const char* name;
     C command;
@@ -149,14 +121,14 @@ TEST(LayerCommands, DropsIntoRowsAndRefusalsChangeNothing) {
     SCOPED_TRACE(c.name);
     // The outbox skips an event equal to the last one delivered: each case
     // reads as a freshly attached client.
-    w.context().outbox.reset();
+    w.base.outbox.reset();
     const std::string text = page.text();
-    const std::uint64_t revision = w.context().session.revision();
+    const std::uint64_t revision = w.session().revision();
     EXPECT_EQ(refusal_of(page.run(c.command)), c.text);
     EXPECT_EQ(page.text(), text);
-    EXPECT_EQ(w.context().session.revision(), revision);
-    EXPECT_TRUE(w.context().session.history().undo_entries().empty());
-    EXPECT_TRUE(w.context().session.selection().empty());
+    EXPECT_EQ(w.session().revision(), revision);
+    EXPECT_TRUE(w.session().history().undo_entries().empty());
+    EXPECT_TRUE(w.session().selection().empty());
     // A stale view is answered after the fresh rows are posted; a leaf's
     // disclosure posts nothing.
     const bool stale = std::string(c.text).starts_with("layer view is stale");
@@ -167,120 +139,22 @@ TEST(LayerCommands, DropsIntoRowsAndRefusalsChangeNothing) {
   ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{page.view(), page.row(page.nodes[0]), page.row(page.group), true,
                                                  false})),
             "");
-  const domain::Scene& scene = *w.context().session.document().scene(page.scenes.front());
+  const domain::Scene& scene = *w.session().document().scene(page.scenes.front());
   EXPECT_EQ(scene.node(page.group)->children, std::vector<domain::NodeId>{page.nodes[0]});
-  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
   // Without a target: to the end of the top level.
   ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{page.view(), page.row(page.nodes[0]), std::nullopt, false, false})),
             "");
   EXPECT_EQ(page.top_level().back(), "A");
 }
 
-TEST(LayerCommands, AStampFromBeforeAnOrderKeepingEditPassesOnce) {
-  LayeredPage page;
-  EditorWindow& w = *page.window;
-  w.areas().layer_rows.post_view();
-  const std::uint64_t shown = page.view();
-  // An opacity change keeps every row where it is, under a new stamp.
-  w.areas().selection_operations.set_selection({page.nodes[1]});
-  w.areas().layer_rows.post_view();
-  const std::uint64_t selected = page.view();
-  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
-  ASSERT_NE(page.view(), selected);
-  (void)page.layers_posted();
-  EXPECT_EQ(refusal_of(page.run(C::RenameLayer{selected, page.row(page.nodes[0]), "First"})), "");
-  EXPECT_EQ(page.node(page.nodes[0]).name, "First");
-  EXPECT_EQ(refusal_of(page.run(C::RenameLayer{selected, page.row(page.nodes[0]), "Again"})),
-            "layer view is stale or row is outside the displayed model");
-  EXPECT_EQ(page.node(page.nodes[0]).name, "First");
-  EXPECT_GE(page.layers_posted(), 1U);
-  EXPECT_EQ(refusal_of(page.run(C::RenameLayer{shown, page.row(page.nodes[0]), "Again"})),
-            "layer view is stale or row is outside the displayed model");
-}
-
-// The rows' nodes move: the stamp they were shown under no longer passes,
-// even though the rows were built from the same memo just before.
-TEST(LayerCommands, AStampFromBeforeAnEditThatMovesRowsIsRefused) {
-  LayeredPage page;
-  EditorWindow& w = *page.window;
-  w.areas().layer_rows.post_view();
-  // A paint first, so the memo's rows go on under a new stamp once.
-  w.areas().selection_operations.set_selection({page.frame});
-  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
-  w.areas().layer_rows.post_view();
-  const std::uint64_t before = page.view();
-  // The path to the end of the top level: every row below it moves.
-  ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{before, page.row(page.path), std::nullopt, false, false})), "");
-  ASSERT_EQ(page.top_level().back(), "P");
-  (void)page.layers_posted();
-  EXPECT_EQ(refusal_of(page.run(C::RenameLayer{before, page.row(page.group), "Late"})),
-            "layer view is stale or row is outside the displayed model");
-  EXPECT_EQ(page.node(page.group).name, "G");
-}
-
-TEST(LayerCommands, AnUnchangedListGoesOutOnceAndAgainAfterTheOutboxIsEmptied) {
-  LayeredPage page;
-  EditorWindow& w = *page.window;
-  w.areas().layer_rows.post_view();
-  EXPECT_EQ(page.layers_posted(), 1U);
-  w.areas().layer_rows.post_view();
-  w.areas().layer_rows.post_view();
-  EXPECT_EQ(page.layers_posted(), 0U);
-  // Another selection's rows, then the first selection's again.
-  w.areas().selection_operations.set_selection({page.nodes[1]});
-  EXPECT_EQ(page.layers_posted(), 1U);
-  w.areas().selection_operations.set_selection({});
-  EXPECT_EQ(page.layers_posted(), 1U);
-  // Leaving the settings screen empties the outbox: the same rows go out.
-  w.areas().settings.open();
-  ASSERT_TRUE(w.areas().screens.settings());
-  w.areas().settings.close();
-  EXPECT_EQ(page.layers_posted(), 1U);
-  w.areas().layer_rows.post_view();
-  EXPECT_EQ(page.layers_posted(), 0U);
-}
-
-// A status read shares the window's layer rows rather than copying them; what
-// the window does next must never show through in a reply already given.
-TEST(LayerCommands, AStatusReplyKeepsTheRowsItWasGiven) {
-  LayeredPage page;
-  EditorWindow& w = *page.window;
-  const auto status_layers = [&]() {
-    const protocol::Reply reply = w.areas().request_dispatcher.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
-    const auto& state = std::get<protocol::Reply::State>(reply.value);
-    for (const protocol::Event& event : state.events) {
-      if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) return *layers;
-    }
-    ADD_FAILURE() << "no layers in the status reply";
-    return protocol::Event::Layers{};
-  };
-  const protocol::Event::Layers first = status_layers();
-  const std::vector<protocol::Layer> given = *first.rows;
-  ASSERT_FALSE(given.empty());
-
-  // The same rows under a new stamp: an edit that leaves the rows as they are.
-  w.areas().selection_operations.set_selection({page.frame});
-  const protocol::Event::Layers selected = status_layers();
-  const std::vector<protocol::Layer> selected_rows = *selected.rows;
-  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
-  const protocol::Event::Layers restamped = status_layers();
-  EXPECT_NE(restamped.view, selected.view);
-  EXPECT_EQ(*restamped.rows, selected_rows);
-  EXPECT_EQ(*selected.rows, selected_rows);
-  // Rows built afresh for another selection.
-  w.areas().selection_operations.set_selection({});
-  (void)status_layers();
-  EXPECT_EQ(*first.rows, given);
-  EXPECT_TRUE(std::ranges::none_of(*first.rows, [](const protocol::Layer& row) { return row.selected; }));
-}
-
 TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {
   LayeredPage page;
-  EditorWindow& w = *page.window;
+  EditVerbsRig& w = page.verbs();
   // Closing the frame's disclosure shows in the rows it posts.
   ASSERT_EQ(refusal_of(page.run(C::ExpandLayer{page.view(), page.row(page.frame), false})), "");
   bool closed = false;
-  for (const protocol::Event& event : w.context().outbox.take()) {
+  for (const protocol::Event& event : w.base.outbox.take()) {
     if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) {
       closed = layers->rows->at(page.row(page.frame)).expanded == std::optional<bool>(false);
     }
@@ -288,7 +162,7 @@ TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {
   EXPECT_TRUE(closed);
 
   // The closed frame's child is no longer a row: A, B, C, P, G, F.
-  const std::vector<domain::NodeId> shown = rows_of(w);
+  const std::vector<domain::NodeId> shown = rows_of(w.layer_rows);
   ASSERT_EQ(shown, (std::vector<domain::NodeId>{page.nodes[0], page.nodes[1], page.nodes[2], page.path, page.group,
                                                 page.frame}));
 
@@ -296,14 +170,14 @@ TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {
   // selection; a single additive click on a selected row lets it go.
   ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), 2, 0, false})), "");
   std::vector<domain::NodeId> expected{page.nodes[0], page.nodes[1], page.nodes[2]};
-  EXPECT_EQ(w.context().session.selection(), expected);
+  EXPECT_EQ(w.session().selection(), expected);
   ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), page.row(page.frame), std::nullopt, true})), "");
   expected.push_back(page.frame);
-  EXPECT_EQ(w.context().session.selection(), expected);
+  EXPECT_EQ(w.session().selection(), expected);
   ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), 1, std::nullopt, true})), "");
   std::erase(expected, page.nodes[1]);
-  EXPECT_EQ(w.context().session.selection(), expected);
-  EXPECT_TRUE(w.context().session.history().undo_entries().empty());
+  EXPECT_EQ(w.session().selection(), expected);
+  EXPECT_TRUE(w.session().history().undo_entries().empty());
 }
 
 
@@ -315,8 +189,8 @@ TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {
 // "Squashed" at (0, 600) scaled (2, 0.5); "Flipped" at (40, 40) mirrored
 // left to right; "Flow", an auto layout with 10 of padding at (500, 500),
 // placing "Placed".
-struct PlacedPage : PageWindow {
-  PlacedPage() : PageWindow(0) {
+struct PlacedPage : FramePage {
+  PlacedPage() : FramePage(0) {
     const auto quarter = base::Quat{0.0F, 0.0F, std::sin(0.7853982F), std::cos(0.7853982F)};
     shape = add(root(), "Shape", path(), {{-179.98F, 40.0F, 0.0F}, {}, {1, 1, 1}});
     box = add(root(), "Box", path(), {{20.0F, 30.0F, 0.0F}, {}, {1, 1, 1}});
@@ -334,12 +208,11 @@ struct PlacedPage : PageWindow {
     flowing.auto_layout->padding = {10, 10, 10, 10};
     flow = add(root(), "Flow", domain::NodeData{std::move(flowing)}, {{500.0F, 500.0F, 0.0F}, {}, {1, 1, 1}});
     placed = add(flow, "Placed", frame(), {});
-    (void)window->context().outbox.take();
+    (void)rig.edits.base.outbox.take();
   }
   static domain::NodeData path() { return domain::NodeData{domain::Path{}}; }
   static domain::NodeData frame() { return domain::NodeData{domain::Frame::with_size(20, 20)}; }
-  domain::Scene& scene_mut() { return *staged_document(window->context().session).scene_mut(scenes.front()); }
-  const domain::Scene& scene() const { return *window->context().session.document().scene(scenes.front()); }
+  domain::Scene& scene_mut() { return *staged().scene_mut(scenes.front()); }
   domain::NodeId root() { return scene().root(); }
   domain::NodeId add(const domain::NodeId& parent, std::string name, domain::NodeData data, domain::Transform3 at) {
     domain::Node node = renderer::scene_draw::new_node_owned_name(std::move(name), std::move(data));
@@ -348,7 +221,10 @@ struct PlacedPage : PageWindow {
     EXPECT_TRUE(scene_mut().insert(parent, std::move(node), kEnd));
     return id;
   }
-  std::uint64_t row(const domain::NodeId& node) const { return row_of(*window, node); }
+  std::uint64_t row(const domain::NodeId& node) const {
+    return renderer::window::testing::row_of(rig.edits.layer_rows, node);
+  }
+  std::uint64_t view() const { return view_of(rig.edits.layer_rows); }
   // Where the node is drawn: its chain below the root at the places the
   // layout gives it.
   base::Affine2 drawn(const domain::NodeId& id) const {
@@ -360,7 +236,7 @@ struct PlacedPage : PageWindow {
     }
     return world;
   }
-  protocol::Reply run(C command) { return window->areas().request_dispatcher.control(protocol::Request{command}); }
+  protocol::Reply run(C command) { return rig.edits.verbs.apply_layer_command(command); }
 
   domain::NodeId shape, box, offset, far, outer, inner, deep, turned, spun, squashed, flipped, flow, placed;
 };
@@ -411,14 +287,14 @@ TEST(LayerCommands, ARowDroppedUnderAnotherParentStaysWhereItIsDrawnInOneStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlacedPage page;
-    EditorWindow& w = *page.window;
+    EditVerbsRig& w = page.rig.edits;
     const domain::NodeId dragged = page.*c.dragged;
     const base::Affine2 before = page.drawn(dragged);
     const std::string text = page.text();
     const protocol::Reply reply =
         c.target == nullptr
-            ? page.run(C::ReparentLayer{view_of(w), page.row(dragged), std::nullopt, false, false})
-            : page.run(C::ReparentLayer{view_of(w), page.row(dragged), page.row(page.*c.target), c.into,
+            ? page.run(C::ReparentLayer{page.view(), page.row(dragged), std::nullopt, false, false})
+            : page.run(C::ReparentLayer{page.view(), page.row(dragged), page.row(page.*c.target), c.into,
                                         true});
     ASSERT_EQ(refusal_of(reply), "");
     const domain::Node& moved = *page.scene().node(dragged);
@@ -428,9 +304,9 @@ TEST(LayerCommands, ARowDroppedUnderAnotherParentStaysWhereItIsDrawnInOneStep) {
       EXPECT_NEAR(moved.transform.translation.x, c.translation->x, 1e-3F);
       EXPECT_NEAR(moved.transform.translation.y, c.translation->y, 1e-3F);
     }
-    EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U)
+    EXPECT_EQ(w.session().history().undo_entries().size(), 1U)
         << "the reparent and the kept place are one step";
-    w.areas().history_steps.undo();
+    w.history.undo();
     EXPECT_EQ(page.text(), text);
   }
 }
@@ -440,23 +316,23 @@ TEST(LayerCommands, ARowDroppedIntoAnAutoLayoutIsPlacedByItAndAClientsAdoptionKe
   // same step.
   {
     PlacedPage page;
-    EditorWindow& w = *page.window;
-    ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{view_of(w), page.row(page.box),
+    EditVerbsRig& w = page.rig.edits;
+    ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{page.view(), page.row(page.box),
                                                    page.row(page.flow), true, true})),
               "");
     const domain::Node& moved = *page.scene().node(page.box);
     EXPECT_EQ(moved.parent, page.flow);
     EXPECT_EQ(moved.transform.translation.x, 0.0F);
     EXPECT_EQ(moved.transform.translation.y, 0.0F);
-    EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
+    EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
   }
   // A client's adoption names coordinates in the new parent's space: they
   // are kept as given.
   {
     PlacedPage page;
-    EditorWindow& w = *page.window;
+    EditVerbsRig& w = page.rig.edits;
     const std::optional<protocol::Reply> reply =
-        w.areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Adopt{page.box, page.far, 0}});
+        w.verbs.apply_edit(protocol::Edit{protocol::Edit::Adopt{page.box, page.far, 0}});
     ASSERT_TRUE(reply.has_value());
     ASSERT_EQ(refusal_of(*reply), "");
     const domain::Node& moved = *page.scene().node(page.box);

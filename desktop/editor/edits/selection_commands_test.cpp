@@ -1,6 +1,7 @@
 // The selection-wide inspector commands over a real document and history:
 // a paint, a fit, a dash list or an interaction of every selected node as
-// one undo step, every node checked before anything changes.
+// one undo step, every node checked before anything changes; the
+// inspector's edits without a window (edits/testing/inspector_edits_rig.hpp).
 
 #include <limits>
 #include <string>
@@ -10,18 +11,16 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
-#include "editor/testing/session_testing.hpp"
-#include "editor/editor_areas.hpp"
-#include "editor/testing/page_window.hpp"
-#include "editor/testing/window_testing.hpp"
+#include "editor/edits/testing/inspector_edits_rig.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
 
 namespace FLORN_UNIT {
 namespace {
 
 using namespace florn;
 using C = protocol::Command;
-using renderer::window::EditorWindow;
-using renderer::window::testing::PageWindow;
+using renderer::window::FramePage;
+using renderer::window::InspectorEditsRig;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
@@ -37,9 +36,9 @@ domain::Interaction interaction(domain::Trigger trigger, domain::Action action) 
 // Frames A, B, C (A red, following the colour style "Brand"), a text "T"
 // and a path "P" without strokes. A carries an after-delay interaction,
 // B a close-overlay one.
-struct WidePage : PageWindow {
+struct WidePage : FramePage {
   WidePage() {
-    domain::Document& document = staged_document(window->context().session);
+    domain::Document& document = staged();
     domain::Scene& scene = *document.scene_mut(scenes.front());
     domain::Node text_node = renderer::scene_draw::new_node_owned_name(
         "T", domain::NodeData{domain::Text::styled(domain::TextSpan{"t", {}, std::nullopt})});
@@ -63,7 +62,7 @@ struct WidePage : PageWindow {
         brand, "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({1, 0, 0, 1})}}}));
     EXPECT_TRUE(document.set_node_style_at(scenes.front(), nodes[0], brand, domain::StyleKind::Color));
   }
-  protocol::Reply run(C command) { return window->areas().inspector_edits.execute_inspector_command(command); }
+  protocol::Reply run(C command) { return rig.inspector.execute_inspector_command(command); }
   const domain::Node& at(const domain::NodeId& id) const { return node(id); }
 
   domain::NodeId label, path;
@@ -74,7 +73,7 @@ const domain::Paint kBlue = domain::Paint{domain::Paint::Solid{{0, 0, 1, 1}, tru
 
 TEST(SelectionCommands, RefusalsComeBeforeAnyNodeChanges) {
   WidePage page;
-  EditorWindow& w = *page.window;
+  InspectorEditsRig& w = page.rig;
   struct Case {
     const char* name;
     std::vector<domain::NodeId> selection;
@@ -106,34 +105,34 @@ TEST(SelectionCommands, RefusalsComeBeforeAnyNodeChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.areas().selection_operations.set_selection(c.selection);
+    w.selection().set_selection(c.selection);
     const std::string text = page.text();
-    const std::uint64_t revision = w.context().session.revision();
+    const std::uint64_t revision = w.session().revision();
     EXPECT_EQ(refusal_of(page.run(c.command)), c.text);
     EXPECT_EQ(page.text(), text);
-    EXPECT_EQ(w.context().session.revision(), revision);
-    EXPECT_TRUE(w.context().session.history().undo_entries().empty());
-    EXPECT_EQ(w.context().session.selection(), c.selection);
+    EXPECT_EQ(w.session().revision(), revision);
+    EXPECT_TRUE(w.session().history().undo_entries().empty());
+    EXPECT_EQ(w.session().selection(), c.selection);
   }
 }
 
 TEST(SelectionCommands, EachChangeIsOneStepThatUndoesByteForByte) {
   WidePage page;
-  EditorWindow& w = *page.window;
+  InspectorEditsRig& w = page.rig;
 
   // A fill under a colour style: the style is detached first; one undo
   // brings back both the reference and the old fill.
-  w.areas().selection_operations.set_selection({page.nodes[0]});
+  w.selection().set_selection({page.nodes[0]});
   const std::string styled = page.text();
   ASSERT_EQ(refusal_of(page.run(C::SelectionPaint{-1, 0, kBlue})), "");
   EXPECT_FALSE(page.at(page.nodes[0]).styles.get(domain::StyleKind::Color).has_value());
   EXPECT_EQ(page.at(page.nodes[0]).data.get_if<domain::Frame>()->fill, std::vector<domain::Paint>{kBlue});
-  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
-  w.areas().history_steps.undo();
+  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  w.edits.history.undo();
   EXPECT_EQ(page.text(), styled);
 
   // One interaction added to two nodes: one step, the reply names both.
-  w.areas().selection_operations.set_selection({page.nodes[0], page.nodes[2]});
+  w.selection().set_selection({page.nodes[0], page.nodes[2]});
   const std::string before = page.text();
   const protocol::Reply added = page.run(C::SelectionInteractionAdd{});
   ASSERT_EQ(refusal_of(added), "");
@@ -143,16 +142,16 @@ TEST(SelectionCommands, EachChangeIsOneStepThatUndoesByteForByte) {
   EXPECT_EQ(page.at(page.nodes[2]).interactions[0],
             interaction(domain::Trigger{domain::Trigger::Click{}},
                         domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
-  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
-  w.areas().history_steps.undo();
+  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  w.edits.history.undo();
   EXPECT_EQ(page.text(), before);
 }
 
 TEST(SelectionCommands, PatchesChangeOneFieldOfTheInteraction) {
   WidePage page;
-  EditorWindow& w = *page.window;
+  InspectorEditsRig& w = page.rig;
   // After delay to hover: the delay goes, the phase begins.
-  w.areas().selection_operations.set_selection({page.nodes[0]});
+  w.selection().set_selection({page.nodes[0]});
   protocol::InteractionPatch hover;
   hover.trigger = domain::TriggerKind::Hover;
   ASSERT_EQ(refusal_of(page.run(C::SelectionInteraction{0, hover})), "");
@@ -164,7 +163,7 @@ TEST(SelectionCommands, PatchesChangeOneFieldOfTheInteraction) {
   EXPECT_EQ(page.at(page.nodes[0]).interactions.at(0).trigger, domain::Trigger{domain::Trigger::AfterDelay{0}});
 
   // Close overlay to navigate: back.
-  w.areas().selection_operations.set_selection({page.nodes[1]});
+  w.selection().set_selection({page.nodes[1]});
   protocol::InteractionPatch navigate;
   navigate.action = domain::ActionKind::Navigate;
   ASSERT_EQ(refusal_of(page.run(C::SelectionInteraction{0, navigate})), "");
@@ -179,7 +178,7 @@ TEST(SelectionCommands, PatchesChangeOneFieldOfTheInteraction) {
   protocol::InteractionPatch far;
   far.target = 9;
   EXPECT_EQ(refusal_of(page.run(C::SelectionInteraction{0, far})), "target index is stale");
-  EXPECT_EQ(w.context().session.history().undo_entries().size(), 4U);
+  EXPECT_EQ(w.session().history().undo_entries().size(), 4U);
 }
 
 }  // namespace

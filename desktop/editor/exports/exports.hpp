@@ -28,6 +28,7 @@
 #include "editor/events/event_proxy.hpp"
 #include "editor/events/export_job.hpp"
 #include "editor/events/pending.hpp"
+#include "editor/exports/inspector_exports.hpp"
 #include "editor/frames/frame_capture.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/panels/inspector_view.hpp"
@@ -67,7 +68,7 @@ struct ExportWindowParts {
   const bool& gizmo_drag;
 };
 
-class Exports {
+class Exports final : public InspectorExports {
  public:
   // `documents` and `assets` are the window's ports, read when used.
   // `reads` tells what a served capture aims at.
@@ -160,7 +161,7 @@ class Exports {
   [[nodiscard]] std::string inspector_export_path() const;
   // None without a target; the status only while the view is the one its
   // export was started from.
-  [[nodiscard]] std::optional<InspectorExportRows> inspector_export_rows() const;
+  [[nodiscard]] std::optional<InspectorExportRows> inspector_export_rows() const override;
   [[nodiscard]] std::optional<BandExportSection> band_export_section() const;
   // Changes with the project, document, revision, open scene, selection
   // and approved roots.
@@ -168,11 +169,11 @@ class Exports {
   // "export publish": checked, then the node's setting is exported to an
   // approved root through the "exportnode" road; "ok" or the refusal, which
   // also becomes the status line.
-  protocol::Reply publish_inspector_export(const protocol::Property::ExportPublish& publish);
+  protocol::Reply publish_inspector_export(const protocol::Property::ExportPublish& publish) override;
   // "export add", "export remove", "export setting": the subject's new list
   // through "nodeexports", one undo step; the answer, refusal or not,
   // becomes the status line.
-  protocol::Reply edit_inspector_exports(const protocol::Property& property);
+  protocol::Reply edit_inspector_exports(const protocol::Property& property) override;
   // Takes the inspector export's answer when it is there.
   void poll_export_worker();
   // Whether the inspector's export waits for its answer.

@@ -4,10 +4,13 @@
 // history steps over it, prototype playback through a real player
 // (playback_stubs.hpp), and recording stubs of the roads the verbs are
 // handed: the document's road applies each command on the session and
-// records it, `SelectionChanges` puts what it is asked into the session,
-// the hover (documents/testing/canvas_stubs.hpp) and the text being typed
-// are the test's own. A test hands the verbs an edit (`apply`) and reads
-// the session and the stubs' records.
+// records it, `SelectionChanges` puts what it is asked into the session
+// and answers entries and handles through the real selection
+// (`SelectionOperations`, which the inspector's edits are handed as the
+// window hands them), the hover (documents/testing/canvas_stubs.hpp), the
+// entered container and the text being typed are the test's own. A test
+// hands the verbs an edit (`apply`) and reads the session and the stubs'
+// records.
 
 #include <expected>
 #include <memory>
@@ -26,6 +29,7 @@
 #include "editor/documents/testing/canvas_stubs.hpp"
 #include "editor/documents/text_typing.hpp"
 #include "editor/edits/edit_verbs.hpp"
+#include "editor/input/selection_operations.hpp"
 #include "editor/panels/layer_rows.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
@@ -35,15 +39,23 @@
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
+#include "renderer/passes/import/imported_meshes.hpp"
 
 namespace florn::renderer::window {
 
 // The selection: what the verbs set is put into the session and recorded;
-// the nodes whose entered container was let go of are recorded.
+// a node's entry and handle are the real selection's answer (`answers`);
+// the nodes whose entered container was let go of are recorded, and the
+// entered container is let go of when it is that node, as the selection
+// does.
 struct SessionSelection final : SelectionChangesStub {
-  explicit SessionSelection(DocumentSession& session) : session(session) {}
+  SessionSelection(DocumentSession& session, const SelectionChanges& answers,
+                   std::optional<domain::NodeId>& entered)
+      : session(session), answers(answers), entered(entered) {}
 
   DocumentSession& session;
+  const SelectionChanges& answers;
+  std::optional<domain::NodeId>& entered;
   std::vector<std::vector<domain::NodeId>> set;
   std::vector<domain::NodeId> left;
 
@@ -52,7 +64,26 @@ struct SessionSelection final : SelectionChangesStub {
     session.put_selection(std::move(nodes));
   }
   void select_only(const domain::NodeId& node) override { set_selection({node}); }
-  void leave_entered(const domain::NodeId& node) override { left.push_back(node); }
+  [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& node) const override {
+    return answers.node_handle(node);
+  }
+  [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override {
+    return answers.selection_entry(node);
+  }
+  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override {
+    return answers.selection_entries();
+  }
+  void leave_entered(const domain::NodeId& node) override {
+    left.push_back(node);
+    if (entered == node) entered.reset();
+  }
+};
+
+// The panels: the fingerprint of the context they show is `context`, which
+// a test may move.
+struct StampedPanels final : PanelRequestsStub {
+  std::uint64_t context = 41;
+  [[nodiscard]] std::uint64_t context_fingerprint() const override { return context; }
 };
 
 // The text being typed into: begun and ended as the test and the verbs ask,
@@ -104,11 +135,12 @@ struct EditVerbsRig {
   std::shared_ptr<const application::documents::DocumentStore> store;
   ReadQueries reads{read_host, base.session, base.camera, images, store,
                     [](std::string_view /*turn*/) { return std::optional<AgentTurnState>{}; }};
-  PanelRequestsStub band;
+  StampedPanels band;
   LayerRows layer_rows{base.session, base.outbox, band};
-  SessionSelection selection{base.session};
-  HoverLog hover;
   std::optional<domain::NodeId> entered;
+  // Answers for `selection` (declared below, over the verbs).
+  SessionSelection selection{base.session, selection_operations, entered};
+  HoverLog hover;
   bool gizmo_drag = false;
   NoCanvasDrags drags;
   SessionDocumentEdits document{base.session};
@@ -119,6 +151,11 @@ struct EditVerbsRig {
                   selection,    EditCanvasState{hover, entered, history.follow(), gizmo_drag},
                   history,      typing,     document};
   PlayerStub player{playback, base.context};
+  // The real selection over the verbs and the document's road, as the
+  // window has it; the page is 2D, so no meshes, and no transform drag
+  // runs.
+  import::ImportedMeshes meshes;
+  SelectionOperations selection_operations{base.context, meshes, verbs, document, [] { return false; }};
 };
 
 }  // namespace florn::renderer::window
