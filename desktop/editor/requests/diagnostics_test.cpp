@@ -1,4 +1,4 @@
-// The diagnostics report over a window's own document: one row for a node
+// The diagnostics report over the dispatcher's document: one row for a node
 // whose image failed and none for one still loading, a report built once
 // while nothing it depends on changes, the row cap with its mark, and an
 // import's notes carried ahead of the rows.
@@ -10,8 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text/format.hpp"
-#include "editor/editor_areas.hpp"
-#include "editor/testing/window_testing.hpp"
+#include "editor/requests/testing/request_dispatcher_fixture.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -47,29 +46,28 @@ TEST(Diagnostics, AFailedImageGivesOneRowALoadingOneNoneAndASecondAskReusesTheRe
   ASSERT_TRUE(scene.insert(scene.root(), std::move(broken), kEnd).has_value());
   ASSERT_TRUE(scene.insert(scene.root(), picture(loading, 20), kEnd).has_value());
   const domain::SceneId scene_id = document.add_scene(std::move(scene));
-  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+  RequestDispatcherFixture f(std::move(document));
 
+  // The image store's assets as the dispatcher reads them.
   infrastructure::storage::testing::ScratchFolder folder;
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder.path());
   ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
-  window->areas().images.install(1, *workspace, nullptr);
-  window->areas().images.mark_error(
-      failed, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
-  window->areas().images.mark_loading(loading);
+  auto& assets = f.readings.assets.emplace(image_assets::ImageAssets::new_at(1, *workspace, nullptr));
+  assets.mark_error(failed, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
+  assets.mark_loading(loading);
 
-  const std::uint64_t builds = window->areas().control_connection.diagnostics_builds();
-  const Reply first = window->areas().request_dispatcher.diagnostics_report();
+  const std::uint64_t builds = f.desk.diagnostics_builds();
+  const Reply first = f.road.diagnostics_report();
   const Reply::Diagnostics& report = rows_of(first);
   ASSERT_EQ(report.rows.size(), 1U);
   EXPECT_EQ(report.rows[0], (protocol::SceneDiagnostic{scene_id, broken_id, protocol::DiagnosticReason::AssetUnavailable}));
   EXPECT_FALSE(report.truncated);
-  EXPECT_EQ(window->areas().request_dispatcher.diagnostics_report(), first);
-  EXPECT_EQ(window->areas().control_connection.diagnostics_builds(), builds + 1);
+  EXPECT_EQ(f.road.diagnostics_report(), first);
+  EXPECT_EQ(f.desk.diagnostics_builds(), builds + 1);
   // The loading image failing too is a change the report sees.
-  window->areas().images.mark_error(
-      loading, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
-  EXPECT_EQ(rows_of(window->areas().request_dispatcher.diagnostics_report()).rows.size(), 2U);
-  EXPECT_EQ(window->areas().control_connection.diagnostics_builds(), builds + 2);
+  assets.mark_error(loading, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
+  EXPECT_EQ(rows_of(f.road.diagnostics_report()).rows.size(), 2U);
+  EXPECT_EQ(f.desk.diagnostics_builds(), builds + 2);
 }
 
 TEST(Diagnostics, ThreeHundredProblemsGiveTheFirst256RowsMarkedTruncated) {
@@ -83,8 +81,8 @@ TEST(Diagnostics, ThreeHundredProblemsGiveTheFirst256RowsMarkedTruncated) {
     ASSERT_TRUE(scene.insert(scene.root(), std::move(node), kEnd).has_value());
   }
   document.add_scene(std::move(scene));
-  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
-  const Reply reply = window->areas().request_dispatcher.diagnostics_report();
+  RequestDispatcherFixture f(std::move(document));
+  const Reply reply = f.road.diagnostics_report();
   const Reply::Diagnostics& report = rows_of(reply);
   EXPECT_EQ(report.rows.size(), 256U);
   EXPECT_TRUE(report.truncated);
@@ -103,8 +101,8 @@ TEST(Diagnostics, AnImportsNotesComeBeforeTheRowsInDocumentOrder) {
   ASSERT_TRUE(scene.insert(scene.root(), std::move(first), kEnd).has_value());
   ASSERT_TRUE(scene.insert(scene.root(), std::move(second), kEnd).has_value());
   document.add_scene(std::move(scene));
-  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
-  const Reply reply = window->areas().request_dispatcher.diagnostics_report();
+  RequestDispatcherFixture f(std::move(document));
+  const Reply reply = f.road.diagnostics_report();
   const auto* notes = std::get_if<Reply::ZqvReport>(&reply.value);
   ASSERT_NE(notes, nullptr);
   EXPECT_EQ(notes->report, (std::vector<protocol::Diagnostic>{{"a", "one"}, {"b", "two"}, {"c", "three"}}));

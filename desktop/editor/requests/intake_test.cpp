@@ -9,9 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "base/uuid/uuid_generator.hpp"
-#include "editor/editor_areas.hpp"
+#include "editor/exports/testing/exports_fixture.hpp"
 #include "editor/requests/testing/request_dispatcher_fixture.hpp"
-#include "editor/testing/window_testing.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -47,8 +46,10 @@ std::string answer_of(Posted& posted) {
   return refused ? refused->message : "";
 }
 
-std::string handle(RequestDispatcher& road, Posted posted) {
-  road.handle_control_event(std::move(posted.event));
+// The answer once `take` had the request; a request answered is done.
+template <typename Take>
+std::string handle_with(Take&& take, Posted posted) {
+  take(std::move(posted.event));
   std::string answer = answer_of(posted);
   if (answer != "<none>") {
     EXPECT_EQ(posted.claim->state(), ClaimState::Done);
@@ -56,8 +57,8 @@ std::string handle(RequestDispatcher& road, Posted posted) {
   return answer;
 }
 
-std::string handle(EditorWindow& window, Posted posted) {
-  return handle(window.areas().request_dispatcher, std::move(posted));
+std::string handle(RequestDispatcher& road, Posted posted) {
+  return handle_with([&](ControlEvent event) { road.handle_control_event(std::move(event)); }, std::move(posted));
 }
 
 const Request kLibraries{ReadRequest{ReadRequest::Libraries{}}};
@@ -66,8 +67,6 @@ const Request kAgentPoll{Request::AgentPoll{"codex", true}};
 const Request kSave{Project{Project::Save{false, *protocol::RootId::from_value(1), "a.florn"}}};
 const Request kOpen{Project{Project::Open{false, *protocol::RootId::from_value(1), "a.florn"}}};
 const Request kPngImport{Request::PngImport{}};
-
-std::unique_ptr<EditorWindow> make_window() { return EditorWindow::create(WindowConfig{}, domain::Document::untitled()); }
 
 TEST(ControlIntake, WelcomeGateLetsOnlyTheWelcomeRequestsThrough) {
   RequestDispatcherFixture f;
@@ -115,28 +114,38 @@ TEST(ControlIntake, OpenGestureRefusesSaveButServesQueries) {
   EXPECT_EQ(handle(f.road, post(kLibraries)), "");
 }
 
+// The dispatcher hands an HTML export to the exports' road whatever its
+// version; the version is checked there, against the session's.
 TEST(ControlIntake, HtmlExportNeedsTheCurrentProjectVersion) {
-  auto window = make_window();
   const Request html{protocol::HtmlExport{domain::NodeId{}, *protocol::RootId::from_value(1), "site"}};
-  const auto current = window->context().session.project_version();
-  auto other_project = current;
-  other_project.session = base::new_v7();
-  auto older = current;
-  older.revision += 1;
-  EXPECT_EQ(handle(*window, post(html)), kStaleOrMissingVersion);
-  EXPECT_EQ(handle(*window, post(html, other_project)), kStaleOrMissingVersion);
-  EXPECT_EQ(handle(*window, post(html, older)), kStaleOrMissingVersion);
-  EXPECT_EQ(handle(*window, post(html, current)), kExportUnavailable);
-}
+  const auto versions = [](const DocumentSession& session) {
+    const auto current = session.project_version();
+    auto other_project = current;
+    other_project.session = base::new_v7();
+    auto older = current;
+    older.revision += 1;
+    return std::vector<std::optional<protocol::ProjectVersion>>{std::nullopt, other_project, older, current};
+  };
 
-TEST(ControlIntake, WorkerRoadsReachTheirDispatchPoints) {
-  auto window = make_window();
-  // The roads' own refusals come back unclaimed-then-answered: a window
-  // without workers has no persistence worker and no image workspace.
-  EXPECT_EQ(handle(*window, post(kSave, window->context().session.project_version())),
-            "the persistence worker is unavailable");
-  EXPECT_EQ(handle(*window, post(kPngImport, window->context().session.project_version())),
-            "the image asset workspace is not ready");
+  RequestDispatcherFixture road;
+  for (const auto& version : versions(road.session())) {
+    Posted posted = post(html, version);
+    road.road.handle_control_event(std::move(posted.event));
+    EXPECT_EQ(answer_of(posted), "<none>");
+  }
+  EXPECT_EQ(road.workers.started, std::vector<std::string>(4, "html export"));
+
+  ExportsFixture exports;
+  const auto export_answer = [&](std::optional<protocol::ProjectVersion> version) {
+    return handle_with([&](ControlEvent event) { exports.desk.start_html_export(std::move(event)); },
+                       post(html, version));
+  };
+  const auto asked = versions(exports.session());
+  EXPECT_EQ(export_answer(asked[0]), kStaleOrMissingVersion);
+  EXPECT_EQ(export_answer(asked[1]), kStaleOrMissingVersion);
+  EXPECT_EQ(export_answer(asked[2]), kStaleOrMissingVersion);
+  // A fixture without a document store, as a window without workers.
+  EXPECT_EQ(export_answer(asked[3]), kExportUnavailable);
 }
 
 // Each kind a worker answers is handed to its road unclaimed, the rest
