@@ -1,7 +1,10 @@
 // A control request's road across the window's areas: over real loopback
-// sockets through the listener into the window's intake, and from the
-// intake into the areas that answer it (the project storage, the image
-// imports). What one component decides is tested on that component.
+// sockets through the listener into the window's intake; from the intake
+// into the areas that answer it (the project storage, the image imports);
+// and what a request does to the areas it reaches: the refresh after a
+// client's change, the client's pointer following its steps, Enter on the
+// omnibar's prompt, prototype playback under its token and the window's new
+// size. What one component decides is tested on that component.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "editor/control/listener.hpp"
 #include "editor/control/testing/control_client.hpp"
 #include "editor/control/testing/running_listener.hpp"
@@ -29,6 +34,7 @@
 #include "editor/testing/claimed_run_testing.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "protocol/testing/loopback.hpp"
+#include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -223,6 +229,179 @@ TEST(ControlIntake, WorkerRoadsReachTheirDispatchPoints) {
 }
 
 }  // namespace worker_roads
+
+// ------------------------------------ what a request does to the areas
+
+namespace across_the_areas {
+
+using namespace claimed_run_testing;
+
+// Each client change refreshes what derives from the document once: the
+// scene list the refresh posts is posted one time per change.
+TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
+  using protocol::Edit;
+  struct Case {
+    const char* what;
+    std::function<Request(const Flow&)> request;
+  };
+  const Case cases[] = {
+      {"a node edit", [](const Flow& f) { return Request{Edit{Edit::Opacity{f.home, 0.5F}}}; }},
+      {"a scene edit", [](const Flow&) { return Request{Edit{Edit::NewScene{1, "Second"}}}; }},
+      {"a batch edit",
+       [](const Flow& f) {
+         std::vector<Edit> members;
+         members.push_back(Edit{Edit::Opacity{f.home, 0.25F}});
+         members.push_back(Edit{Edit::Opacity{f.details, 0.75F}});
+         return Request{Edit{Edit::Batch{std::move(members)}}};
+       }},
+      {"a property of the selection", [](const Flow&) { return opacity(0.5F); }},
+      {"a key that nudges the selection", [](const Flow&) { return Request{Command{Command::Key{"arrowright", true}}}; }},
+      {"a comment resolved", [](const Flow& f) { return Request{Request::CommentResolve{f.comment.uuid(), true}}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Flow flow = flow_document();
+    auto window = make_window(flow.document);
+    window->areas().selection_operations.set_selection({flow.home});
+    (void)window->context().outbox.take();
+    const auto before = window->context().session.project_version();
+    auto done = run(*window, c.request(flow), before);
+    ASSERT_TRUE(done.has_value());
+    ASSERT_EQ(refusal(done->reply), "");
+    ASSERT_GT(done->version.revision, before.revision) << "the request changed nothing";
+    std::size_t scene_lists = 0;
+    for (const protocol::Event& event : window->context().outbox.take()) {
+      scene_lists += std::holds_alternative<protocol::Event::Scenes>(event.value) ? 1 : 0;
+    }
+    EXPECT_EQ(scene_lists, 1U) << "the refresh posts the scene list";
+  }
+}
+
+// The client's pointer follows the steps of a named client: an edit leaves
+// it on the edited node, labelled with the client's name, and the next
+// frame sends it to that node's spot; an undo follows too. An unnamed
+// client's edit, and a step of the person's own, leave it on nothing.
+TEST(ClaimedRun, ANamedClientsStepsMoveItsPointerOntoTheirNodes) {
+  const Flow flow = flow_document();
+  auto window = make_window(flow.document);
+  ActivityCursor& pointer = window->areas().canvas_frame.activity_cursor();
+  const auto version = [&] { return window->context().session.project_version(); };
+  const auto fill = [](const domain::NodeId& node) {
+    return Request{protocol::Edit{protocol::Edit::Fill{node, {domain::Rgba{1, 0, 0, 1}}}}};
+  };
+  ASSERT_EQ(answer(*window, fill(flow.home), version()), "");
+  EXPECT_TRUE(pointer.targets.empty()) << "no client named itself";
+
+  ASSERT_EQ(answer(*window, Request{Request::Client{"helper"}}), "");
+  EXPECT_EQ(pointer.presence.caption, "helper");
+  ASSERT_EQ(answer(*window, fill(flow.details), version()), "");
+  EXPECT_EQ(pointer.targets, (std::vector<ActivityTarget>{{flow.scene, flow.details}}));
+  const domain::Scene* open = window->context().session.open_scene_ptr();
+  ASSERT_NE(open, nullptr);
+  const auto spot = [&](const domain::NodeId& node) {
+    const auto h = hit::hit_for(*open, node);
+    EXPECT_TRUE(h.has_value());
+    return canvas_chrome::pointer_click_point({h->bounds.x, h->bounds.y}, {h->bounds.width, h->bounds.height},
+                                              h->transform, node);
+  };
+  pointer.advance(open, std::chrono::steady_clock::now());
+  EXPECT_TRUE(pointer.moving()) << "the frame sends the pointer to the node";
+  EXPECT_EQ(pointer.presence.motion.final, spot(flow.details));
+  ASSERT_EQ(pointer.outlines.size(), 1U);
+
+  ASSERT_EQ(answer(*window, Request{Command{Command::HistoryUndo{}}}, version()), "");
+  EXPECT_EQ(pointer.targets, (std::vector<ActivityTarget>{{flow.scene, flow.details}})) << "the undo's node";
+
+  // The person's own undo is no step of the client's.
+  window->areas().history_steps.undo();
+  EXPECT_TRUE(pointer.targets.empty()) << "a step of the person leaves it on nothing";
+}
+
+TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
+  auto window = make_window();
+  renderer::testing::LogCapture log;
+  window->areas().agent_state.set_omnibar_text("Make it blue");
+  const Request enter{Command{Command::Key{"ENTER", true}}};
+  window->areas().agent_state.set_omnibar_focus(true);
+  ASSERT_EQ(answer(*window, enter, window->context().session.project_version()), "");
+  // Without an agent provider the send is noted in the log, and the
+  // prompt is kept.
+  EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=Make it blue"), 1);
+  EXPECT_EQ(window->areas().agent_state.composer().omnibar_text, "Make it blue");
+}
+
+// A client's playback in a window that takes a new size: the playing
+// screen is fitted to the new size, the session and its revision unchanged.
+TEST(PrototypeControl, ANewWindowSizeFitsThePlayingScreenAgain) {
+  Flow flow = flow_document();
+  auto window = make_window(flow.document);
+  const Request start{protocol::PrototypeRequest{
+      protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
+  const Reply started = window->areas().request_dispatcher.control(start);
+  ASSERT_EQ(refusal(started), "");
+  const Playback& playback = window->areas().playback;
+  ASSERT_NE(playback.screen, nullptr);
+  const prototype::PrototypeVersion version = playback.runtime.version();
+  ASSERT_NE(playback.screen->viewport, (base::Vec2{900, 700}));
+
+  window->window_resized(900, 700);
+  ASSERT_NE(playback.screen, nullptr);
+  EXPECT_EQ(playback.screen->viewport, (base::Vec2{900, 700}));
+  EXPECT_EQ(playback.runtime.version(), version);
+}
+
+TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
+  Flow flow = flow_document();
+  auto window = make_window(flow.document);
+  window->areas().selection_operations.set_selection({flow.details});
+  const auto document_revision = window->context().session.revision();
+  const Request start{protocol::PrototypeRequest{
+      protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
+  const Reply first = window->areas().request_dispatcher.control(start);
+  ASSERT_EQ(refusal(first), "");
+  const auto old_session = std::get<Reply::Prototype>(first.value).snapshot->session;
+  EXPECT_EQ(std::get<Reply::Prototype>(first.value).snapshot->revision, 1U);
+  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(start)), "prototype is already running");
+
+  const auto stop = [](base::Uuid session, std::uint64_t revision) {
+    return Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Stop{session, revision}}};
+  };
+  window->areas().selection_operations.set_selection({});
+  ASSERT_EQ(refusal(window->areas().request_dispatcher.control(stop(old_session, 1))), "");
+  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{flow.details});
+  const Reply second = window->areas().request_dispatcher.control(start);
+  const auto session = std::get<Reply::Prototype>(second.value).snapshot->session;
+  EXPECT_NE(session, old_session);
+  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(stop(old_session, 1))),
+            fmt::format("prototype session mismatch: expected {}, found {}", session.to_string(),
+                        old_session.to_string()));
+  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(stop(session, 0))), "stale prototype revision: expected 1, found 0");
+  const Request click_end{protocol::PrototypeRequest{protocol::PrototypeRequest::Trigger{
+      session, 1, domain::TriggerKind::Click, domain::PointerPhase::End,
+      protocol::TriggerTarget{protocol::TriggerTarget::Node{flow.home}}}}};
+  // Without a surface the screen is zero-sized, so nothing is hit.
+  const std::string ended = refusal(window->areas().request_dispatcher.control(click_end));
+  EXPECT_TRUE(ended == "a click trigger has no end phase; it happens once" ||
+              ended == "no wired visual node in the current prototype screen")
+      << ended;
+  const Reply advanced = window->areas().request_dispatcher.control(
+      Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 1, 0}}});
+  ASSERT_EQ(refusal(advanced), "");
+  EXPECT_EQ(std::get<Reply::Prototype>(advanced.value).snapshot->revision, 2U);
+  ASSERT_EQ(refusal(window->areas().request_dispatcher.control(
+                Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 2, 5}}})),
+            "");
+  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(Request{protocol::PrototypeRequest{
+                protocol::PrototypeRequest::Advance{session, 3, std::numeric_limits<std::uint64_t>::max()}}})),
+            "prototype clock exhausted");
+  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(opacity(0.5F))), "authoring is disabled during prototype playback");
+  ASSERT_EQ(refusal(window->areas().request_dispatcher.control(stop(session, 3))), "");
+  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{flow.details});
+  EXPECT_EQ(window->context().session.revision(), document_revision);
+  EXPECT_FALSE(window->areas().playback.running);
+}
+
+}  // namespace across_the_areas
 
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window

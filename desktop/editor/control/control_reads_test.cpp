@@ -1,8 +1,10 @@
 // What a control request reads and the roads beside the synchronous run:
-// recovery requests held back, the status capture, the view snapshot and the
-// read queries on `RequestDispatcher` itself
-// (requests/testing/request_dispatcher_fixture.hpp); comments and prototype
-// playback under its token inside one window.
+// the status capture, the view snapshot and the read queries on
+// `RequestDispatcher` itself (requests/testing/request_dispatcher_fixture.hpp);
+// recovery requests held back on the project storage's fixture; the
+// comments' replies on the real comment threads the dispatcher asks
+// (control/testing/comment_requests.hpp). Prototype playback under its
+// token, which crosses the window's areas, is in window_requests_test.cpp.
 
 #include <functional>
 #include <limits>
@@ -20,12 +22,12 @@
 #include "domain/scene/note.hpp"
 #include "editor/agent/comment_rows.hpp"
 #include "editor/control/read_queries.hpp"
-#include "editor/editor_areas.hpp"
+#include "editor/control/testing/comment_requests.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/requests/intake.hpp"
 #include "editor/requests/testing/request_dispatcher_fixture.hpp"
-#include "editor/testing/claimed_run_testing.hpp"
-#include "editor/testing/window_testing.hpp"
+#include "editor/persistence/testing/project_storage_fixture.hpp"
+#include "editor/requests/testing/posted_requests.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 #include "protocol/control/outbox.hpp"
@@ -48,33 +50,46 @@ std::unique_ptr<RecoveryWorker> silent_worker() {
   }));
 }
 
+// The recovery road's own refusals; the dispatcher hands these requests to
+// it unclaimed (ControlIntake.EachWorkerKindIsHandedToItsRoadUnclaimed).
 TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
   infrastructure::storage::testing::ScratchFolder folder;
-  auto window = make_window();
+  ProjectStorageFixture f(flow_document().document);
   auto store = infrastructure::recovery::FileRecoveryStore::open_as(
       folder.path(), application::recovery::RecoveryId(base::new_v7()));
   ASSERT_TRUE(store.has_value());
-  window->set_recovery_store(std::move(*store));
-  window->areas().work.put_worker(silent_worker());
+  f.recovery = std::move(*store);
+  f.work.put_worker(silent_worker());
   const Request list{ReadRequest{ReadRequest::Recovery{}}};
   const Request adopt{protocol::Project{protocol::Project::AdoptRecovery{true, false, RecoveryId(base::new_v7())}}};
+  const auto ask = [&](Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
+    Posted posted = post(std::move(request), version);
+    f.desk.handle_recovery_request(std::move(posted.event));
+    auto outcome = posted.reply.try_recv();
+    const auto* versioned = outcome ? std::get_if<ControlOutcome::Versioned>(&outcome->value) : nullptr;
+    if (versioned == nullptr) return std::optional<Reply>{};
+    EXPECT_EQ(posted.claim->state(), ClaimState::Done);
+    return std::optional<Reply>{versioned->reply};
+  };
 
   // Welcome: the listing comes from its question (none here), and an
   // adoption must name the state it offers.
   auto [jobs, receiver] = base::channel<WelcomeJob>();
-  window->areas().screens.put_welcome(WelcomeScreen{std::move(jobs)});
-  auto listed = run(*window, list);
+  f.screens.put_welcome(WelcomeScreen{std::move(jobs)});
+  auto listed = ask(list);
   ASSERT_TRUE(listed.has_value());
-  EXPECT_EQ(listed->reply, (Reply{Reply::Recovery{}}));
-  EXPECT_EQ(answer(*window, adopt, window->context().session.project_version()),
+  EXPECT_EQ(*listed, (Reply{Reply::Recovery{}}));
+  EXPECT_EQ(refusal(ask(adopt, f.session().project_version()).value_or(Reply{Reply::Ok{}})),
             "Recovery choice is unavailable; the question is unchanged");
-  window->areas().screens.drop_welcome();
+  f.screens.drop_welcome();
 
-  // A journal write in flight.
-  window->areas().document_changes.mark_dirty();
-  window->areas().document_changes.journal_document_at(std::chrono::steady_clock::now() + std::chrono::seconds(5));
-  ASSERT_TRUE(window->areas().work.recovery_job_in_flight());
-  EXPECT_EQ(answer(*window, list), "a recovery journal write is in progress; try again");
+  // A journal write in flight, submitted here as the document's road
+  // submits it for a dirty document.
+  ASSERT_TRUE(f.work.submit_recovery(RecoveryJob::Record{f.session().document(), std::nullopt, nullptr, std::nullopt},
+                                     f.recovery, f.documents)
+                  .has_value());
+  ASSERT_TRUE(f.work.recovery_job_in_flight());
+  EXPECT_EQ(refusal(ask(list).value_or(Reply{Reply::Ok{}})), "a recovery journal write is in progress; try again");
 }
 
 // ------------------------------------------------------------------ reads
@@ -254,26 +269,26 @@ TEST(Comments, ListingStateIsCaseSensitive) {
   EXPECT_EQ(threads[0].status, "waiting");
 }
 
+// The comment threads' reply, asked through the dispatcher.
 TEST(Comments, AReplyIsOneUndoStepSignedByTheClient) {
-  Flow flow = flow_document();
-  auto window = make_window(flow.document);
+  CommentRequestsRig f;
+  RequestDispatcher& road = f.control.road;
   const auto reply = [&](std::string text) {
-    return refusal(window->areas().request_dispatcher.control(Request{Request::CommentReply{flow.comment.uuid(), std::move(text), {"looked"}}}));
+    return refusal(road.control(Request{Request::CommentReply{f.comment.uuid(), std::move(text), {"looked"}}}));
   };
   EXPECT_EQ(reply("Sure"), "Identify the calling agent with a non-empty clientInfo.name before replying.");
   for (const char* name : {"person", "you", " "}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(refusal(window->areas().request_dispatcher.control(Request{Request::Client{name}})), "");
+    ASSERT_EQ(refusal(road.control(Request{Request::Client{name}})), "");
     EXPECT_EQ(reply("Sure"), "Identify the calling agent with a non-empty clientInfo.name before replying.");
   }
-  ASSERT_EQ(refusal(window->areas().request_dispatcher.control(Request{Request::Client{"Person"}})), "");
+  ASSERT_EQ(refusal(road.control(Request{Request::Client{"Person"}})), "");
   EXPECT_EQ(reply("   "), "Reply text is empty; provide non-empty text.");
-  const auto steps = window->context().session.history().undo_entries().size();
+  const auto steps = f.session().history().undo_entries().size();
   EXPECT_EQ(reply(" Sure "), "");
-  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(f.session().history().undo_entries().size(), steps + 1);
 
-  const domain::Scene& scene = window->context().session.document().scenes().back();
-  const auto& thread = scene.node(flow.comment)->data.get_if<domain::Note>()->thread;
+  const auto& thread = f.thread();
   ASSERT_EQ(thread.size(), 2U);
   EXPECT_EQ(thread[1].author, "Person");
   EXPECT_EQ(thread[1].text, " Sure ");
@@ -281,9 +296,9 @@ TEST(Comments, AReplyIsOneUndoStepSignedByTheClient) {
   EXPECT_TRUE(std::regex_match(thread[1].time, std::regex("[0-2][0-9]:[0-5][0-9] UTC")));
   ASSERT_TRUE(thread[1].turn.has_value());
   EXPECT_TRUE(std::regex_match(*thread[1].turn,
-                               std::regex("mcp-comment-" + flow.comment.to_string() +
+                               std::regex("mcp-comment-" + f.comment.to_string() +
                                           "-[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}")));
-  const Reply all = window->areas().request_dispatcher.control(Request{ReadRequest{ReadRequest::Comments{"all", std::nullopt}}});
+  const Reply all = road.control(Request{ReadRequest{ReadRequest::Comments{"all", std::nullopt}}});
   EXPECT_EQ(std::get<Reply::Comments>(all.value).threads.at(0).status, "done");
 }
 
@@ -335,79 +350,6 @@ TEST(Comments, ThreadCardStatusTakesTheFirstRuleThatApplies) {
     const auto lookup = [&](std::string_view turn) { return turn == "t1" ? c.t1 : turn == "t2" ? c.t2 : S{}; };
     EXPECT_EQ(thread_card_status(c.messages, lookup), c.status);
   }
-}
-
-// --------------------------------------------------------------- playback
-
-// A client's playback in a window that takes a new size: the playing
-// screen is fitted to the new size, the session and its revision unchanged.
-TEST(PrototypeControl, ANewWindowSizeFitsThePlayingScreenAgain) {
-  Flow flow = flow_document();
-  auto window = make_window(flow.document);
-  const Request start{protocol::PrototypeRequest{
-      protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
-  const Reply started = window->areas().request_dispatcher.control(start);
-  ASSERT_EQ(refusal(started), "");
-  const Playback& playback = window->areas().playback;
-  ASSERT_NE(playback.screen, nullptr);
-  const prototype::PrototypeVersion version = playback.runtime.version();
-  ASSERT_NE(playback.screen->viewport, (base::Vec2{900, 700}));
-
-  window->window_resized(900, 700);
-  ASSERT_NE(playback.screen, nullptr);
-  EXPECT_EQ(playback.screen->viewport, (base::Vec2{900, 700}));
-  EXPECT_EQ(playback.runtime.version(), version);
-}
-
-TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
-  Flow flow = flow_document();
-  auto window = make_window(flow.document);
-  window->areas().selection_operations.set_selection({flow.details});
-  const auto document_revision = window->context().session.revision();
-  const Request start{protocol::PrototypeRequest{
-      protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
-  const Reply first = window->areas().request_dispatcher.control(start);
-  ASSERT_EQ(refusal(first), "");
-  const auto old_session = std::get<Reply::Prototype>(first.value).snapshot->session;
-  EXPECT_EQ(std::get<Reply::Prototype>(first.value).snapshot->revision, 1U);
-  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(start)), "prototype is already running");
-
-  const auto stop = [](base::Uuid session, std::uint64_t revision) {
-    return Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Stop{session, revision}}};
-  };
-  window->areas().selection_operations.set_selection({});
-  ASSERT_EQ(refusal(window->areas().request_dispatcher.control(stop(old_session, 1))), "");
-  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{flow.details});
-  const Reply second = window->areas().request_dispatcher.control(start);
-  const auto session = std::get<Reply::Prototype>(second.value).snapshot->session;
-  EXPECT_NE(session, old_session);
-  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(stop(old_session, 1))),
-            fmt::format("prototype session mismatch: expected {}, found {}", session.to_string(),
-                        old_session.to_string()));
-  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(stop(session, 0))), "stale prototype revision: expected 1, found 0");
-  const Request click_end{protocol::PrototypeRequest{protocol::PrototypeRequest::Trigger{
-      session, 1, domain::TriggerKind::Click, domain::PointerPhase::End,
-      protocol::TriggerTarget{protocol::TriggerTarget::Node{flow.home}}}}};
-  // Without a surface the screen is zero-sized, so nothing is hit.
-  const std::string ended = refusal(window->areas().request_dispatcher.control(click_end));
-  EXPECT_TRUE(ended == "a click trigger has no end phase; it happens once" ||
-              ended == "no wired visual node in the current prototype screen")
-      << ended;
-  const Reply advanced = window->areas().request_dispatcher.control(
-      Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 1, 0}}});
-  ASSERT_EQ(refusal(advanced), "");
-  EXPECT_EQ(std::get<Reply::Prototype>(advanced.value).snapshot->revision, 2U);
-  ASSERT_EQ(refusal(window->areas().request_dispatcher.control(
-                Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 2, 5}}})),
-            "");
-  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(Request{protocol::PrototypeRequest{
-                protocol::PrototypeRequest::Advance{session, 3, std::numeric_limits<std::uint64_t>::max()}}})),
-            "prototype clock exhausted");
-  EXPECT_EQ(refusal(window->areas().request_dispatcher.control(opacity(0.5F))), "authoring is disabled during prototype playback");
-  ASSERT_EQ(refusal(window->areas().request_dispatcher.control(stop(session, 3))), "");
-  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{flow.details});
-  EXPECT_EQ(window->context().session.revision(), document_revision);
-  EXPECT_FALSE(window->areas().playback.running);
 }
 
 }  // namespace FLORN_UNIT

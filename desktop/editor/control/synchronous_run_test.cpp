@@ -1,9 +1,11 @@
 // The synchronous road without a loop: the envelope and version checks, the
 // save-commit and gizmo-drag rules and the dispatch shortcuts on
-// `RequestDispatcher` itself (requests/testing/request_dispatcher_fixture.hpp);
-// inside one window what a request does to the areas it reaches: the refresh
-// and the client's pointer following its steps. The reads, comments, recovery
-// and prototype playback are in control_reads_test.cpp.
+// `RequestDispatcher` itself (requests/testing/request_dispatcher_fixture.hpp),
+// and the version a comment's change answers at, over the real comment
+// threads (control/testing/comment_requests.hpp). What a request does to the
+// window's areas it reaches (the refresh, the client's pointer following its
+// steps, Enter on the omnibar's prompt) is in window_requests_test.cpp; the
+// reads, comments and recovery are in control_reads_test.cpp.
 
 #include <functional>
 #include <limits>
@@ -21,12 +23,11 @@
 #include "domain/scene/note.hpp"
 #include "editor/agent/comment_rows.hpp"
 #include "editor/control/read_queries.hpp"
-#include "editor/editor_areas.hpp"
+#include "editor/control/testing/comment_requests.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/requests/intake.hpp"
 #include "editor/requests/testing/request_dispatcher_fixture.hpp"
-#include "editor/testing/claimed_run_testing.hpp"
-#include "editor/testing/window_testing.hpp"
+#include "editor/requests/testing/posted_requests.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 #include "protocol/control/outbox.hpp"
@@ -72,61 +73,21 @@ TEST(ClaimedRun, EnvelopeMustFitTheKindAndTheVersion) {
   (void)resolve;
 }
 
+// The comment threads resolve the comment (a document change) or refuse an
+// unknown one; the run answers at the version the request left.
 TEST(ClaimedRun, ADocumentChangeAnswersAtTheNextRevisionAndARefusalAtTheSame) {
-  Flow flow = flow_document();
-  auto window = make_window(flow.document);
-  const auto before = window->context().session.project_version();
-  auto done = run(*window, Request{Request::CommentResolve{flow.comment.uuid(), true}}, before);
+  CommentRequestsRig f;
+  const auto before = f.session().project_version();
+  auto done = run(f.control.road, Request{Request::CommentResolve{f.comment.uuid(), true}}, before);
   ASSERT_TRUE(done.has_value());
   EXPECT_EQ(refusal(done->reply), "");
   EXPECT_EQ(done->version.revision, before.revision + 1);
 
-  const auto after = window->context().session.project_version();
-  auto missing = run(*window, Request{Request::CommentResolve{base::new_v7(), true}}, after);
+  const auto after = f.session().project_version();
+  auto missing = run(f.control.road, Request{Request::CommentResolve{base::new_v7(), true}}, after);
   ASSERT_TRUE(missing.has_value());
   EXPECT_EQ(refusal(missing->reply), "Unknown comment handle; call list_comments for a current comment handle.");
   EXPECT_EQ(missing->version, after);
-}
-
-// Each client change refreshes what derives from the document once: the
-// scene list the refresh posts is posted one time per change.
-TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
-  using protocol::Edit;
-  struct Case {
-    const char* what;
-    std::function<Request(const Flow&)> request;
-  };
-  const Case cases[] = {
-      {"a node edit", [](const Flow& f) { return Request{Edit{Edit::Opacity{f.home, 0.5F}}}; }},
-      {"a scene edit", [](const Flow&) { return Request{Edit{Edit::NewScene{1, "Second"}}}; }},
-      {"a batch edit",
-       [](const Flow& f) {
-         std::vector<Edit> members;
-         members.push_back(Edit{Edit::Opacity{f.home, 0.25F}});
-         members.push_back(Edit{Edit::Opacity{f.details, 0.75F}});
-         return Request{Edit{Edit::Batch{std::move(members)}}};
-       }},
-      {"a property of the selection", [](const Flow&) { return opacity(0.5F); }},
-      {"a key that nudges the selection", [](const Flow&) { return Request{Command{Command::Key{"arrowright", true}}}; }},
-      {"a comment resolved", [](const Flow& f) { return Request{Request::CommentResolve{f.comment.uuid(), true}}; }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Flow flow = flow_document();
-    auto window = make_window(flow.document);
-    window->areas().selection_operations.set_selection({flow.home});
-    (void)window->context().outbox.take();
-    const auto before = window->context().session.project_version();
-    auto done = run(*window, c.request(flow), before);
-    ASSERT_TRUE(done.has_value());
-    ASSERT_EQ(refusal(done->reply), "");
-    ASSERT_GT(done->version.revision, before.revision) << "the request changed nothing";
-    std::size_t scene_lists = 0;
-    for (const protocol::Event& event : window->context().outbox.take()) {
-      scene_lists += std::holds_alternative<protocol::Event::Scenes>(event.value) ? 1 : 0;
-    }
-    EXPECT_EQ(scene_lists, 1U) << "the refresh posts the scene list";
-  }
 }
 
 // A served request queues its targets' highlight, a refused one nothing;
@@ -148,46 +109,6 @@ TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
   EXPECT_FALSE(flash.pending.has_value());
   ASSERT_EQ(refusal(f.road.control(Request{Request::Client{"other"}})), "");
   EXPECT_FALSE(flash.active());
-}
-
-// The client's pointer follows the steps of a named client: an edit leaves
-// it on the edited node, labelled with the client's name, and the next
-// frame sends it to that node's spot; an undo follows too. An unnamed
-// client's edit, and a step of the person's own, leave it on nothing.
-TEST(ClaimedRun, ANamedClientsStepsMoveItsPointerOntoTheirNodes) {
-  const Flow flow = flow_document();
-  auto window = make_window(flow.document);
-  ActivityCursor& pointer = window->areas().canvas_frame.activity_cursor();
-  const auto version = [&] { return window->context().session.project_version(); };
-  const auto fill = [](const domain::NodeId& node) {
-    return Request{protocol::Edit{protocol::Edit::Fill{node, {domain::Rgba{1, 0, 0, 1}}}}};
-  };
-  ASSERT_EQ(answer(*window, fill(flow.home), version()), "");
-  EXPECT_TRUE(pointer.targets.empty()) << "no client named itself";
-
-  ASSERT_EQ(answer(*window, Request{Request::Client{"helper"}}), "");
-  EXPECT_EQ(pointer.presence.caption, "helper");
-  ASSERT_EQ(answer(*window, fill(flow.details), version()), "");
-  EXPECT_EQ(pointer.targets, (std::vector<ActivityTarget>{{flow.scene, flow.details}}));
-  const domain::Scene* open = window->context().session.open_scene_ptr();
-  ASSERT_NE(open, nullptr);
-  const auto spot = [&](const domain::NodeId& node) {
-    const auto h = hit::hit_for(*open, node);
-    EXPECT_TRUE(h.has_value());
-    return canvas_chrome::pointer_click_point({h->bounds.x, h->bounds.y}, {h->bounds.width, h->bounds.height},
-                                              h->transform, node);
-  };
-  pointer.advance(open, std::chrono::steady_clock::now());
-  EXPECT_TRUE(pointer.moving()) << "the frame sends the pointer to the node";
-  EXPECT_EQ(pointer.presence.motion.final, spot(flow.details));
-  ASSERT_EQ(pointer.outlines.size(), 1U);
-
-  ASSERT_EQ(answer(*window, Request{Command{Command::HistoryUndo{}}}, version()), "");
-  EXPECT_EQ(pointer.targets, (std::vector<ActivityTarget>{{flow.scene, flow.details}})) << "the undo's node";
-
-  // The person's own undo is no step of the client's.
-  window->areas().history_steps.undo();
-  EXPECT_TRUE(pointer.targets.empty()) << "a step of the person leaves it on nothing";
 }
 
 TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
@@ -226,19 +147,6 @@ TEST(ClaimedRun, AgentActivityIsObservedOnlyAndChecksItsText) {
   EXPECT_EQ(answer(f.road, agent_activity(std::string(256, 'a'))), "");
   EXPECT_EQ(shown(), std::string(256, 'a'));
   EXPECT_EQ(f.agent.activity.size(), 1U);
-}
-
-TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
-  auto window = make_window();
-  renderer::testing::LogCapture log;
-  window->areas().agent_state.set_omnibar_text("Make it blue");
-  const Request enter{Command{Command::Key{"ENTER", true}}};
-  window->areas().agent_state.set_omnibar_focus(true);
-  ASSERT_EQ(answer(*window, enter, window->context().session.project_version()), "");
-  // Without an agent provider the send is noted in the log, and the
-  // prompt is kept.
-  EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=Make it blue"), 1);
-  EXPECT_EQ(window->areas().agent_state.composer().omnibar_text, "Make it blue");
 }
 
 TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {

@@ -152,7 +152,11 @@ struct AgentRequestsStub final : AgentRequests {
   std::function<bool(float, float)> send_button = [](float, float) { return false; };
   bool takes_enter = false;
   std::function<protocol::Reply(const base::Uuid&, bool)> on_resolve;
-  std::function<protocol::Reply(const base::Uuid&, const std::string&)> on_reply;
+  std::function<protocol::Reply(const base::Uuid&, const std::string&, const std::vector<std::string>&)> on_reply;
+  // Where a test hands the agent's requests on, when it sets them.
+  std::function<protocol::Reply(const std::string&, bool)> on_poll;
+  std::function<protocol::Reply(std::uint64_t, bool)> on_finish;
+  std::function<void(std::uint16_t, const std::string&)> on_endpoint;
   int send_presses = 0;
   int prompts_sent = 0;
   int backend_refreshes = 0;
@@ -167,19 +171,20 @@ struct AgentRequestsStub final : AgentRequests {
   [[nodiscard]] bool omnibar_takes_enter() const override { return takes_enter; }
   [[nodiscard]] protocol::Reply answer_agent_poll(const std::string& agent, bool connected) override {
     polls.emplace_back(agent, connected);
-    return protocol::Reply{protocol::Reply::Ok{}};
+    return on_poll ? on_poll(agent, connected) : protocol::Reply{protocol::Reply::Ok{}};
   }
   [[nodiscard]] protocol::Reply finish_agent_run(std::uint64_t turn, bool success) override {
     finished.emplace_back(turn, success);
-    return protocol::Reply{protocol::Reply::Ok{}};
+    return on_finish ? on_finish(turn, success) : protocol::Reply{protocol::Reply::Ok{}};
   }
   void refresh_backend() override { ++backend_refreshes; }
   void set_onboarding_endpoint(std::uint16_t port, std::string token) override {
     onboarding.emplace(port, std::move(token));
+    if (on_endpoint) on_endpoint(port, onboarding->second);
   }
   [[nodiscard]] protocol::Reply append_comment_reply(const base::Uuid& comment, const std::string& text,
-                                                     const std::vector<std::string>& /*activity*/) override {
-    return on_reply ? on_reply(comment, text) : protocol::Reply{protocol::Reply::Ok{}};
+                                                     const std::vector<std::string>& activity) override {
+    return on_reply ? on_reply(comment, text, activity) : protocol::Reply{protocol::Reply::Ok{}};
   }
   [[nodiscard]] protocol::Reply set_comment_resolved(const base::Uuid& comment, bool resolved) override {
     return on_resolve ? on_resolve(comment, resolved) : protocol::Reply{protocol::Reply::Ok{}};
