@@ -4,7 +4,8 @@
 // and what a request does to the areas it reaches: the refresh after a
 // client's change, the client's pointer following its steps, Enter on the
 // omnibar's prompt, prototype playback under its token and the window's new
-// size. What one component decides is tested on that component.
+// size; and the window's own palette following a stored preference. What
+// one component decides is tested on that component.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -30,6 +31,7 @@
 #include "editor/control/testing/running_listener.hpp"
 #include "editor/control/testing/window_loop.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/lifecycle/readiness.hpp"
 #include "editor/requests/intake.hpp"
 #include "editor/testing/claimed_run_testing.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -402,6 +404,62 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
 }
 
 }  // namespace across_the_areas
+
+// ------------------------------------------------ the window's palette
+
+namespace window_palette {
+
+using application::preferences::ThemeChoice;
+
+class StoredTheme final : public application::preferences::Preferences {
+ public:
+  explicit StoredTheme(base::Result<ThemeChoice, std::string> theme) : theme_(std::move(theme)) {}
+  std::string debug_description() const override { return "stored theme"; }
+  base::Result<ThemeChoice, std::string> theme() const override { return theme_; }
+  base::Result<void, std::string> set_theme(ThemeChoice) const override { return {}; }
+
+ private:
+  base::Result<ThemeChoice, std::string> theme_;
+};
+
+TEST(ScreenUpkeep, ThePaletteFollowsThePreferenceAndTheSystemTheme) {
+  struct Case {
+    ThemeChoice preference;
+    std::optional<shell::Theme> system;
+    bool dark;
+  };
+  const Case cases[] = {
+      {ThemeChoice::System, std::nullopt, true},  // X11 tells none: dark
+      {ThemeChoice::System, shell::Theme::dark, true},
+      {ThemeChoice::System, shell::Theme::light, false},
+      {ThemeChoice::Light, shell::Theme::dark, false},
+      {ThemeChoice::Dark, shell::Theme::light, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.preference) << " " << c.system.has_value());
+    EXPECT_EQ(dark_theme(c.preference, c.system), c.dark);
+  }
+
+  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  window->set_preferences(std::make_shared<StoredTheme>(ThemeChoice::Light));
+  EXPECT_FALSE(is_dark(window->palette()));
+  EXPECT_EQ(window->palette(), ui::Palette::light());
+  // A preference that cannot be read keeps the current one.
+  window->set_preferences(std::make_shared<StoredTheme>(std::unexpected(std::string("Theme preference could not be read"))));
+  EXPECT_FALSE(is_dark(window->palette()));
+  window->set_preferences(std::make_shared<StoredTheme>(ThemeChoice::System));
+  EXPECT_TRUE(is_dark(window->palette()));
+  EXPECT_EQ(window->palette(), ui::Palette::dark());
+  // The clients hear the appearance.
+  const std::vector<protocol::Event> events = window->context().outbox.take();
+  ASSERT_FALSE(events.empty());
+  const auto* appearance = std::get_if<protocol::Event::Appearance>(&events.back().value);
+  ASSERT_NE(appearance, nullptr);
+  EXPECT_EQ(appearance->choice.value, application::ThemeChoice::Value::System);
+  EXPECT_TRUE(appearance->dark);
+}
+
+}  // namespace window_palette
 
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window
