@@ -2,8 +2,9 @@
 // the status capture, the view snapshot and the read queries on
 // `RequestDispatcher` itself (requests/testing/request_dispatcher_fixture.hpp);
 // recovery requests held back on the project storage's fixture; the
-// comments' replies on the real comment threads the dispatcher asks
-// (control/testing/comment_requests.hpp). Prototype playback under its
+// comments' replies and resolves on the real comment threads the dispatcher
+// asks (control/testing/comment_requests.hpp), with the version a claimed
+// run's change answers at. Prototype playback under its
 // token, which crosses the window's areas, is in window_requests_test.cpp.
 
 #include <functional>
@@ -267,6 +268,23 @@ TEST(Comments, ListingStateIsCaseSensitive) {
   const auto& threads = std::get<Reply::Comments>(open.value).threads;
   ASSERT_EQ(threads.size(), 1U);
   EXPECT_EQ(threads[0].status, "waiting");
+}
+
+// The comment threads resolve the comment (a document change) or refuse an
+// unknown one; the run answers at the version the request left.
+TEST(ClaimedRun, ADocumentChangeAnswersAtTheNextRevisionAndARefusalAtTheSame) {
+  CommentRequestsRig f;
+  const auto before = f.session().project_version();
+  auto done = run(f.control.road, Request{Request::CommentResolve{f.comment.uuid(), true}}, before);
+  ASSERT_TRUE(done.has_value());
+  EXPECT_EQ(refusal(done->reply), "");
+  EXPECT_EQ(done->version.revision, before.revision + 1);
+
+  const auto after = f.session().project_version();
+  auto missing = run(f.control.road, Request{Request::CommentResolve{base::new_v7(), true}}, after);
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(refusal(missing->reply), "Unknown comment handle; call list_comments for a current comment handle.");
+  EXPECT_EQ(missing->version, after);
 }
 
 // The comment threads' reply, asked through the dispatcher.

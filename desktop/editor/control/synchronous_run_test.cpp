@@ -1,11 +1,10 @@
 // The synchronous road without a loop: the envelope and version checks, the
 // save-commit and gizmo-drag rules and the dispatch shortcuts on
-// `RequestDispatcher` itself (requests/testing/request_dispatcher_fixture.hpp),
-// and the version a comment's change answers at, over the real comment
-// threads (control/testing/comment_requests.hpp). What a request does to the
-// window's areas it reaches (the refresh, the client's pointer following its
-// steps, Enter on the omnibar's prompt) is in window_requests_test.cpp; the
-// reads, comments and recovery are in control_reads_test.cpp.
+// `RequestDispatcher` itself (requests/testing/request_dispatcher_fixture.hpp).
+// What a request does to the window's areas it reaches (the refresh, the
+// client's pointer following its steps, Enter on the omnibar's prompt) is in
+// window_requests_test.cpp; the reads, comments (with the version a comment's
+// change answers at) and recovery are in control_reads_test.cpp.
 
 #include <functional>
 #include <limits>
@@ -23,7 +22,6 @@
 #include "domain/scene/note.hpp"
 #include "editor/agent/comment_rows.hpp"
 #include "editor/control/read_queries.hpp"
-#include "editor/control/testing/comment_requests.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/requests/intake.hpp"
 #include "editor/requests/testing/request_dispatcher_fixture.hpp"
@@ -71,23 +69,6 @@ TEST(ClaimedRun, EnvelopeMustFitTheKindAndTheVersion) {
   }
   EXPECT_EQ(f.session().revision(), current.revision);
   (void)resolve;
-}
-
-// The comment threads resolve the comment (a document change) or refuse an
-// unknown one; the run answers at the version the request left.
-TEST(ClaimedRun, ADocumentChangeAnswersAtTheNextRevisionAndARefusalAtTheSame) {
-  CommentRequestsRig f;
-  const auto before = f.session().project_version();
-  auto done = run(f.control.road, Request{Request::CommentResolve{f.comment.uuid(), true}}, before);
-  ASSERT_TRUE(done.has_value());
-  EXPECT_EQ(refusal(done->reply), "");
-  EXPECT_EQ(done->version.revision, before.revision + 1);
-
-  const auto after = f.session().project_version();
-  auto missing = run(f.control.road, Request{Request::CommentResolve{base::new_v7(), true}}, after);
-  ASSERT_TRUE(missing.has_value());
-  EXPECT_EQ(refusal(missing->reply), "Unknown comment handle; call list_comments for a current comment handle.");
-  EXPECT_EQ(missing->version, after);
 }
 
 // A served request queues its targets' highlight, a refused one nothing;
