@@ -46,6 +46,7 @@
 #include "editor/testing/store_fixture.hpp"
 #include "editor/testing/window_gpu_test.hpp"
 #include "editor/testing/window_testing.hpp"
+#include "editor/welcome/testing/unused_access.hpp"
 #include "editor/workers/capture_worker.hpp"
 #include "editor/workers/persistence_worker.hpp"
 #include "editor/workers/readback_pixels.hpp"
@@ -67,6 +68,7 @@ namespace {
 using testing::Asked;
 using testing::refusal;
 using testing::reply_of;
+using testing::shot_of;
 using testing::take;
 
 // ---------------------------------------------------------------- images
@@ -459,14 +461,6 @@ class WindowCaptures : public WindowGpuTest, protected testing::CaptureScenes {
     return take(asked);
   }
 
-  const protocol::Reply::Shot& shot_of(const std::optional<protocol::ControlOutcome>& answered) {
-    const protocol::Reply* reply = reply_of(answered);
-    static const protocol::Reply::Shot none;
-    if (reply == nullptr) return none;
-    const auto* shot = std::get_if<protocol::Reply::Shot>(&reply->value);
-    return shot != nullptr ? *shot : none;
-  }
-
   testing::TestFolder folder_;
   testing::PostedEvents events_;
   std::atomic<bool> hold_{false};
@@ -635,25 +629,6 @@ TEST_F(WindowCaptures, ACaptureWhoseClientLeftStaysOnDisk) {
 namespace welcome_walk {
 
 using namespace std::chrono_literals;
-
-class UnusedAccess final : public application::welcome::WelcomeAccess {
- public:
-  std::string debug_description() const override { return "unused"; }
-  base::Result<std::vector<application::welcome::RecentProject>, std::string> recents() const override {
-    return std::unexpected(std::string("unused"));
-  }
-  base::Result<application::documents::ProjectRoot, std::string> grant(const std::filesystem::path&) const override {
-    return std::unexpected(std::string("unused"));
-  }
-  base::Result<application::welcome::OpenedProject, application::documents::DocumentStoreError> open(
-      const std::filesystem::path&) const override {
-    std::abort();
-  }
-  base::Result<application::welcome::OpenedProject, std::string> create(const std::filesystem::path&,
-                                                                      std::string_view) const override {
-    return std::unexpected(std::string("unused"));
-  }
-};
 
 bool near(std::array<std::uint8_t, 3> seen, ui::Rgb want) {
   return std::abs(int(seen[0]) - int(want.red)) <= 2 && std::abs(int(seen[1]) - int(want.green)) <= 2 &&

@@ -24,7 +24,7 @@
 #include "editor/panels/agent_menus.hpp"
 #include "editor/testing/widget_testing.hpp"
 #include "editor/testing/window_testing.hpp"
-#include "editor/welcome/testing/welcome_flow_fixture.hpp"
+#include "editor/welcome/testing/unused_access.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/canvas/widgets/testing/memory_clipboard.hpp"
 #include "ui/roles.hpp"

@@ -42,6 +42,7 @@ using testing::kHeight;
 using testing::kWidth;
 using testing::refusal;
 using testing::reply_of;
+using testing::shot_of;
 using testing::take;
 
 class ExportsCaptures : public gpu::testing::GpuTest, protected testing::CaptureScenes {
@@ -100,14 +101,6 @@ class ExportsCaptures : public gpu::testing::GpuTest, protected testing::Capture
       if (auto* captured = std::get_if<CaptureEvent>(&*event)) rig_->desk.handle_capture(std::move(captured->outcome));
     }
     return take(asked);
-  }
-
-  const protocol::Reply::Shot& shot_of(const std::optional<protocol::ControlOutcome>& answered) {
-    const protocol::Reply* reply = reply_of(answered);
-    static const protocol::Reply::Shot none;
-    if (reply == nullptr) return none;
-    const auto* shot = std::get_if<protocol::Reply::Shot>(&reply->value);
-    return shot != nullptr ? *shot : none;
   }
 
   testing::TestFolder folder_;

@@ -25,18 +25,7 @@ struct PageWindow {
   // `pages` 2D scenes named "Page 1", …; the first holds `frames` frames
   // named "A", "B", … of 100 × 50 at x = 0, 200, 400, …
   explicit PageWindow(std::size_t frames = 3, std::size_t pages = 1) {
-    domain::Document document = domain::Document::untitled();
-    if (pages > 0) {
-      domain::SceneId first;
-      document = page_of_frames(frames, first, nodes);
-      scenes.push_back(first);
-    }
-    for (std::size_t p = 1; p < pages; ++p) {
-      domain::Scene scene = domain::Scene::new_with_root("Page " + std::to_string(p + 1),
-                                                         domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-      scenes.push_back(scene.id());
-      document.add_scene(std::move(scene));
-    }
+    domain::Document document = pages_of_frames(frames, pages, scenes, nodes);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
   }
 

@@ -54,4 +54,22 @@ inline domain::Document page_of_frames(std::size_t frames, domain::SceneId& page
   return document;
 }
 
+// `pages` 2D scenes named "Page 1", "Page 2", … (their ids to `scenes`),
+// the first holding `frames` frames as `page_of_frames`; no pages, an
+// untitled document without scenes.
+inline domain::Document pages_of_frames(std::size_t frames, std::size_t pages, std::vector<domain::SceneId>& scenes,
+                                        std::vector<domain::NodeId>& nodes) {
+  if (pages == 0) return domain::Document::untitled();
+  domain::SceneId first;
+  domain::Document document = page_of_frames(frames, first, nodes);
+  scenes.push_back(first);
+  for (std::size_t p = 1; p < pages; ++p) {
+    domain::Scene scene = domain::Scene::new_with_root("Page " + std::to_string(p + 1),
+                                                       domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    scenes.push_back(scene.id());
+    document.add_scene(std::move(scene));
+  }
+  return document;
+}
+
 }  // namespace florn::renderer::window

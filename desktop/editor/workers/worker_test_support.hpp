@@ -82,6 +82,15 @@ inline const protocol::Reply* reply_of(const std::optional<protocol::ControlOutc
   return std::visit([](const auto& o) { return &o.reply; }, outcome->value);
 }
 
+// The shot the outcome answers; an empty one for no answer or another reply.
+inline const protocol::Reply::Shot& shot_of(const std::optional<protocol::ControlOutcome>& outcome) {
+  static const protocol::Reply::Shot none;
+  const protocol::Reply* reply = reply_of(outcome);
+  if (reply == nullptr) return none;
+  const auto* shot = std::get_if<protocol::Reply::Shot>(&reply->value);
+  return shot != nullptr ? *shot : none;
+}
+
 // The refusal's text, "<no answer>" or "<not a refusal>".
 inline std::string refusal(const std::optional<protocol::ControlOutcome>& outcome) {
   const protocol::Reply* reply = reply_of(outcome);

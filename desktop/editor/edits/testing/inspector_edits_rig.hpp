@@ -86,7 +86,8 @@ struct InspectorEditsRig {
 // then the empty pages "Page 2", … up to `pages`; or over a document of
 // the test's own.
 struct FramePage {
-  explicit FramePage(std::size_t frames = 3, std::size_t pages = 1) : rig(document_of(frames, pages)) {}
+  explicit FramePage(std::size_t frames = 3, std::size_t pages = 1)
+      : rig(pages_of_frames(frames, pages, scenes, nodes)) {}
   explicit FramePage(domain::Document document) : rig(std::move(document)) {}
 
   [[nodiscard]] const domain::Scene& scene() const { return *rig.session().document().scene(scenes.front()); }
@@ -104,20 +105,6 @@ struct FramePage {
   std::vector<domain::SceneId> scenes;
   std::vector<domain::NodeId> nodes;
   InspectorEditsRig rig;
-
- private:
-  domain::Document document_of(std::size_t frames, std::size_t pages) {
-    domain::SceneId first;
-    domain::Document document = page_of_frames(frames, first, nodes);
-    scenes.push_back(first);
-    for (std::size_t p = 1; p < pages; ++p) {
-      domain::Scene scene = domain::Scene::new_with_root("Page " + std::to_string(p + 1),
-                                                         domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-      scenes.push_back(scene.id());
-      document.add_scene(std::move(scene));
-    }
-    return document;
-  }
 };
 
 }  // namespace florn::renderer::window

@@ -3,8 +3,7 @@
 // work over a real document session, the document's road over that session
 // (`SessionDocumentEdits`), no native window, loop proxy, stores or import
 // ports, and the host and the screens' upkeep answered by a log of what the
-// flow asked of them. `UnusedAccess` is a welcome access the flow never
-// reaches, as its jobs stay in the queue.
+// flow asked of them.
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "application/welcome/welcome_access.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/upkeep_actions.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/interface_stubs.hpp"
+#include "editor/welcome/testing/unused_access.hpp"
 #include "editor/welcome/welcome_flow.hpp"
 #include "editor/workers/background_work.hpp"
 #include "editor/workers/import_ports.hpp"
@@ -27,25 +26,6 @@
 
 namespace florn::renderer::window {
 
-// The screen never reaches the port here: jobs stay in the queue.
-class UnusedAccess final : public application::welcome::WelcomeAccess {
- public:
-  std::string debug_description() const override { return "unused"; }
-  base::Result<std::vector<application::welcome::RecentProject>, std::string> recents() const override {
-    return std::unexpected(std::string("unused"));
-  }
-  base::Result<application::documents::ProjectRoot, std::string> grant(const std::filesystem::path&) const override {
-    return std::unexpected(std::string("unused"));
-  }
-  base::Result<application::welcome::OpenedProject, application::documents::DocumentStoreError> open(
-      const std::filesystem::path&) const override {
-    std::abort();
-  }
-  base::Result<application::welcome::OpenedProject, std::string> create(const std::filesystem::path&,
-                                                                      std::string_view) const override {
-    return std::unexpected(std::string("unused"));
-  }
-};
 
 // What the flow asked of the window and of the screens' upkeep, counted.
 struct WelcomeHostLog final : WelcomeHost, UpkeepActions {
