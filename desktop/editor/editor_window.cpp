@@ -28,11 +28,6 @@ namespace florn::renderer::window {
 
 namespace {
 
-Instant process_start() {
-  static const Instant start = std::chrono::steady_clock::now();
-  return start;
-}
-
 // The welcome screen's name field copies and pastes through the clipboard
 // the window holds when it does (one may be set after the screen shows),
 // the system's until the window holds one. The screen is the window's own,
@@ -66,14 +61,6 @@ application::ThemeChoice wire_choice(application::preferences::ThemeChoice choic
 
 }  // namespace
 
-std::uint64_t panel_clock_ms_at(Instant now) {
-  const Instant start = process_start();
-  if (now <= start) return 0;
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count());
-}
-
-std::uint64_t panel_clock_ms() { return panel_clock_ms_at(std::chrono::steady_clock::now()); }
-
 std::string clock_label(std::chrono::system_clock::time_point now) {
   const auto since = now.time_since_epoch();
   const std::int64_t seconds =
@@ -91,7 +78,9 @@ EditorWindow::EditorWindow(WindowConfig config, domain::Document document)
     : config_(std::move(config)),
       session_(std::move(document), clock_),
       context_{session_, CanvasView{camera_, logical_size_, scale_factor_}, outbox_, *this, clock_} {
-  (void)process_start();
+  // The panels' clock counts from its first reading: before any instant
+  // the window's areas take.
+  (void)panel_clock_ms();
   logical_size_ = DesignSize{std::max(config_.design.width, 1.0f), std::max(config_.design.height, 1.0f)};
   camera_.zoom = 1.0f;
   camera_.center = {0.0f, 0.0f};

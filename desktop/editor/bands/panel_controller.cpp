@@ -5,6 +5,7 @@
 #include "editor/bands/panel_controller.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <bit>
 #include <optional>
@@ -34,6 +35,11 @@ namespace florn::renderer::window {
 
 namespace {
 
+std::chrono::steady_clock::time_point process_start() {
+  static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  return start;
+}
+
 // Whether a press held on a tool button is under way and will open its
 // flyout.
 bool flyout_hold_pending(const ToolFlyouts& flyouts) {
@@ -61,6 +67,14 @@ std::optional<std::pair<std::string, std::string>> component_crumb_of(const doma
 }
 
 }  // namespace
+
+std::uint64_t panel_clock_ms_at(std::chrono::steady_clock::time_point now) {
+  const std::chrono::steady_clock::time_point start = process_start();
+  if (now <= start) return 0;
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count());
+}
+
+std::uint64_t panel_clock_ms() { return panel_clock_ms_at(std::chrono::steady_clock::now()); }
 
 PanelController::PanelController(EditorContext& context, PanelRoles parts, PanelControllerHost& host, BandIntentHandler carry_out)
     : context_(context),

@@ -118,7 +118,7 @@ class Exports final : public InspectorExports {
                      PendingRequest request);
   // The capture worker's answer to the pending capture: a claimed request
   // is answered with the shot or the refusal, then the held surface is
-  // restored; a stale answer does nothing (control/capture.cpp).
+  // restored; a stale answer does nothing (exports/capture.cpp).
   void handle_capture(CaptureOutcome outcome);
 
   // ------------------------------------------------------ the held surface
