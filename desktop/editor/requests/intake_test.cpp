@@ -10,6 +10,7 @@
 
 #include "base/uuid/uuid_generator.hpp"
 #include "editor/exports/testing/exports_fixture.hpp"
+#include "editor/requests/testing/posted_requests.hpp"
 #include "editor/requests/testing/request_dispatcher_fixture.hpp"
 
 namespace florn::renderer::window {
@@ -21,19 +22,10 @@ using protocol::Project;
 using protocol::ReadRequest;
 using protocol::Request;
 
-// One request handed to the window, with the requester's ends.
-struct Posted {
-  ControlEvent event;
-  base::Receiver<ControlOutcome> reply;
-  SharedClaim claim;
-};
-
-Posted post(Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
-  auto [sender, receiver] = base::channel<ControlOutcome>();
-  auto claim = protocol::ControlClaim::posted();
-  return Posted{ControlEvent{protocol::RequestEnvelope{std::move(request), version}, std::move(sender), claim},
-                std::move(receiver), claim};
-}
+// One request handed to the dispatcher as the listener posts it, with the
+// requester's ends.
+using claimed_run_testing::post;
+using claimed_run_testing::Posted;
 
 // The refusal text the requester received, or "" for any other answer;
 // "<none>" when nothing was sent.
