@@ -1,16 +1,14 @@
-// The editor's panels. On `PanelController` alone (the real panels and document
-// session, the desk's roles answered by recording stubs): where they sit and
-// what they cover, what a click in the layer list asks for, a double click's
-// rename by the presses' own times, the inspector's wheel and its place
-// across selections, the floating menu and the flyout and project menu
-// panels, the hover, the panel fingerprint and the conversation band. On the
-// editor window: typed keys and shortcuts around a clicked row, a row drag
-// given up as another scene opens, the panels' edits reaching the document
-// as undo steps, the layer rows and the context events, the pickers the paint
-// rows open, tooltips from the panel controls, and an editor frame drawing
-// the panels on lavapipe with their regions in the capture report. Without
-// either: the icons and the inspector's corner and clipping rows built from
-// the document.
+// The editor's panels on `PanelController` alone (the real panels and
+// document session, the desk's roles answered by recording stubs): where they
+// sit and what they cover, what a click in the layer list asks for, a double
+// click's rename by the presses' own times, the inspector's wheel and its
+// place across selections, the floating menu and the flyout and project menu
+// panels, the hover, the panel fingerprint and the conversation band. Without
+// a desk: the icons and the inspector's corner and clipping rows built from
+// the document. What crosses the window's areas (typed keys and shortcuts
+// around a clicked row, the panels' edits as undo steps, the layer rows'
+// event, the pickers, tooltips, frames on lavapipe) is in
+// `window_panels_test.cpp`.
 
 #include <functional>
 #include <limits>
@@ -20,109 +18,20 @@
 
 #include "editor/bands/command_for.hpp"
 #include "editor/bands/testing/panel_controller_fixture.hpp"
-#include "editor/editor_areas.hpp"
+#include "editor/bands/testing/three_frames.hpp"
 #include "editor/testing/double_click_cases.hpp"
 #include "editor/testing/session_testing.hpp"
 #include "editor/panels/chrome_palette.hpp"
 #include "editor/panels/omnibar_field.hpp"
-#include "editor/testing/window_testing.hpp"
-#include "editor/testing/window_gpu_test.hpp"
-#include "gpu/testing/gpu_test_env.hpp"
-#include "platform/memory/memory_pressure.hpp"
-#include "protocol/control/outbox.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
-#include "renderer/core/gpu/gpu.hpp"
-#include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/log_capture.hpp"
-#include "renderer/testing/offscreen.hpp"
 #include "ui/roles.hpp"
 #include "ui/testing/inspector_panel.hpp"
 
 namespace florn::renderer::window {
-
-struct BandTesting {
-  static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
-    size_window(w, width, height, scale);
-  }
-  static void cursor(EditorWindow& w, double x, double y) { w.areas().canvas_input.move_cursor({x, y}); }
-  static void install(EditorWindow& w, Gpu gpu) { w.install_gpu(std::make_unique<Gpu>(std::move(gpu))); }
-  static void view(EditorWindow& w, const camera::Camera2d& view) { w.context().view.camera = view; }
-  static std::size_t typed_export_paths(const EditorWindow& w) { return w.areas().exports.form().paths.size(); }
-  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
-};
-
 namespace FLORN_UNIT {
 
-using Testing = BandTesting;
 using scene_draw::testing::SceneFixture;
-
-struct Named {
-  domain::NodeId a, b, c;
-};
-
-// One 2D scene holding the frames "A", "B" and "C", in that stacking order.
-domain::Document three_frames(Named& ids) {
-  SceneFixture fixture;
-  domain::NodeId* slots[] = {&ids.a, &ids.b, &ids.c};
-  const char* names[] = {"A", "B", "C"};
-  for (int i = 0; i < 3; ++i) {
-    domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), -10.0F + 30.0F * i, -10);
-    node.name = names[i];
-    *slots[i] = fixture.add(std::move(node));
-  }
-  domain::Document document = domain::Document::untitled();
-  document.add_scene(fixture.scene);
-  return document;
-}
-
-// The middle of the layer row that `bands` shows `id` on, in window points.
-std::pair<float, float> layer_row_centre(const Bands& bands, const domain::NodeId& id) {
-  const auto* model = bands.left_panel_model();
-  EXPECT_NE(model, nullptr);
-  const auto& panel = bands.left_panel();
-  for (std::size_t row : panel.visible_rows) {
-    if (model->rows[row].node != id) continue;
-    const std::size_t p = *panel.visible_position(row);
-    const float y = ui::left_panel::kTabStripHeight + panel.first_row_top() +
-                    ui::left_panel::kRowPitch * static_cast<float>(p) - panel.scroll;
-    return {140.0F, Bands::kTopBarHeight + y + ui::left_panel::kRowPitch / 2.0F};
-  }
-  ADD_FAILURE() << "no visible row";
-  return {};
-}
-
-class WindowBands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    window = EditorWindow::create(WindowConfig{}, three_frames(ids));
-    Testing::size(*window, 1200, 800, 1.0);
-    window->areas().panel_controller.sync();
-  }
-
-  const domain::Node* node(const domain::NodeId& id) const {
-    const domain::Scene* scene = window->context().session.document().scene(*window->context().session.open_scene());
-    return scene->node(id);
-  }
-
-  // The open scene's layer rows built afresh from the document.
-  // The "layers" event as rows listed afresh give it.
-  protocol::Event::Layers event_rows_from_scratch() const {
-    protocol::Outbox outbox;
-    const LayerRows rows{window->context().session, outbox, window->areas().panel_controller};
-    return std::get<protocol::Event::Layers>(rows.event().value);
-  }
-  std::vector<ui::left_panel::LayerRow> window_rows_from_scratch() const {
-    return left_panel_model_of(window->context().session.document(), window->context().session.open_scene(),
-                               window->context().session.selection())
-        .rows;
-  }
-
-  // The middle of the layer row showing `id`, in window points.
-  std::pair<float, float> row_centre(const domain::NodeId& id) const { return layer_row_centre(window->bands(), id); }
-
-  Named ids;
-  std::unique_ptr<EditorWindow> window;
-};
 
 // The same scene on `PanelController` alone (bands/testing/panel_controller_fixture.hpp):
 // the real panels and session; what the desk hands the window and the
@@ -167,23 +76,6 @@ TEST(BandIcons, KnownIconsComeAtSixteenUnitsStrokedInBlackAndUnknownOnesAreNone)
   ASSERT_EQ(minus->subpaths.size(), 1U);
   EXPECT_FLOAT_EQ(minus->subpaths.front().start.x, 5.0F * 16.0F / 24.0F);
   EXPECT_FLOAT_EQ(minus->subpaths.front().start.y, 12.0F * 16.0F / 24.0F);
-}
-
-TEST(WindowBandDefaults, ANewWindowEditsNoFieldAndBuildsItsPanelsOnTheFirstSync) {
-  Named ids;
-  const auto window = EditorWindow::create(WindowConfig{}, three_frames(ids));
-  EXPECT_FALSE(window->bands().holds_keyboard()) << "no text field is being edited";
-  EXPECT_FALSE(window->bands().holds_pointer());
-  EXPECT_FALSE(window->bands().floating_open());
-  EXPECT_FALSE(window->bands().project_menu_open());
-  EXPECT_TRUE(window->bands().left_panel_shown());
-  EXPECT_EQ(window->bands().left_panel_model(), nullptr);
-  EXPECT_EQ(window->bands().left_panel().height, 1002.0F);
-  EXPECT_EQ(Testing::typed_export_paths(*window), 0U) << "every node starts at its own default export path";
-  Testing::size(*window, 1200, 800, 1.0);
-  window->areas().panel_controller.sync();
-  EXPECT_NE(window->bands().left_panel_model(), nullptr);
-  EXPECT_FALSE(window->bands().holds_keyboard());
 }
 
 TEST_F(DeskBands, PanelsCoverTheirPlacesAndLeaveTheCanvas) {
@@ -242,70 +134,6 @@ TEST_F(DeskBands, LayerRowsClickSelectAndShiftClickExtends) {
   EXPECT_EQ(session().revision(), 0u);
 }
 
-TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubleClickRenamesIt) {
-  // As the native window delivers them: pointer moves, buttons and keys.
-  const auto send = [&](const shell::WindowEvent& event) {
-    Testing::input(*window, event);
-    window->areas().panel_controller.sync();
-  };
-  const auto click_at = [&](std::pair<float, float> at) {
-    send(shell::events::CursorMoved{at.first, at.second});
-    send(shell::events::MouseInput{true, shell::MouseButton::left});
-    send(shell::events::MouseInput{false, shell::MouseButton::left});
-  };
-  const auto type = [&](const std::string& text) {
-    for (const char c : text) {
-      const std::string one(1, c);
-      send(shell::events::KeyboardInput{one, one, true, false, 0});
-      send(shell::events::KeyboardInput{one, std::nullopt, false, false, 0});
-    }
-  };
-  const auto named = [&](shell::NamedKey key, shell::Modifiers held = 0) {
-    send(shell::events::KeyboardInput{key, std::nullopt, true, false, held});
-    send(shell::events::KeyboardInput{key, std::nullopt, false, false, held});
-  };
-  const auto name_of = [&](const domain::NodeId& id) { return node(id) != nullptr ? node(id)->name : "(gone)"; };
-
-  click_at(row_centre(ids.b));
-  ASSERT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.b});
-  EXPECT_TRUE(window->bands().holds_keyboard()) << "the clicked row has the focus";
-  // "f" would choose the Frame tool on the canvas; the row takes it.
-  type("f");
-  EXPECT_EQ(window->tool(), protocol::Tool::Select);
-  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.b});
-  // Shift held down while the row has the keys still extends the next
-  // click's selection.
-  send(shell::events::KeyboardInput{shell::NamedKey::shift, std::nullopt, true, false, shell::Modifier::shift});
-  click_at(row_centre(ids.a));
-  send(shell::events::KeyboardInput{shell::NamedKey::shift, std::nullopt, false, false, 0});
-  EXPECT_EQ(window->context().session.selection(), (std::vector<domain::NodeId>{ids.b, ids.a}));
-  // The document's shortcuts still reach it: Ctrl+D duplicates the rows'
-  // nodes, Ctrl+Z takes that back.
-  const auto count = [&] {
-    return window->context().session.document().scene(*window->context().session.open_scene())->nodes().size();
-  };
-  const std::size_t nodes = count();
-  send(shell::events::KeyboardInput{std::string("d"), std::nullopt, true, false, shell::Modifier::command});
-  EXPECT_EQ(count(), nodes + 2);
-  send(shell::events::KeyboardInput{std::string("z"), std::nullopt, true, false, shell::Modifier::command});
-  EXPECT_EQ(count(), nodes);
-  send(shell::events::ModifiersChanged{0});  // Ctrl let go
-
-  // Two clicks on a row: its name is edited in place; Enter gives it. The
-  // window's clock stands still between them, however slowly the test runs.
-  window->hold_clock_at(std::chrono::steady_clock::now());
-  click_at(row_centre(ids.c));
-  click_at(row_centre(ids.c));
-  window->hold_clock_at(std::nullopt);
-  ASSERT_TRUE(window->bands().left_panel().rename.has_value());
-  named(shell::NamedKey::backspace);  // "C", the caret after it
-  type("Headline");
-  named(shell::NamedKey::enter);
-  EXPECT_FALSE(window->bands().left_panel().rename.has_value());
-  EXPECT_EQ(name_of(ids.c), "Headline");
-  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.c});
-}
-
 // Each press timed as the window times it: by its own time, else by the
 // window's clock when routed.
 TEST_F(DeskBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRoutingDelay) {
@@ -327,57 +155,6 @@ TEST_F(DeskBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRouting
     click(x + c.dx, c.apart ? std::optional<Instant>(t0 + *c.apart) : std::nullopt, t0 + c.routed_apart);
     EXPECT_EQ(bands().left_panel().rename.has_value(), c.is_double);
   }
-}
-
-// A layer row being dragged when another scene opens (a client's switch)
-// gives its drag up at once: the gesture the drag opened is abandoned in
-// the same sync that shows the other scene's rows, not left open until
-// the pointer next moves.
-TEST_F(WindowBands, ARowDragEndsWithItsGestureWhenAnotherSceneOpens) {
-  domain::Document document = three_frames(ids);
-  document.add_scene(domain::Scene::new_with_root("Other", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-  window = EditorWindow::create(WindowConfig{}, std::move(document));
-  Testing::size(*window, 1200, 800, 1.0);
-  window->areas().panel_controller.sync();
-  const auto send = [&](const shell::WindowEvent& event) {
-    Testing::input(*window, event);
-    window->areas().panel_controller.sync();
-  };
-  const auto [x, y] = row_centre(ids.b);
-  send(shell::events::CursorMoved{x, y});
-  send(shell::events::MouseInput{true, shell::MouseButton::left});
-  send(shell::events::CursorMoved{x, y + 6.0F});
-  ASSERT_TRUE(window->bands().left_panel().drag.has_value());
-  ASSERT_TRUE(window->context().session.gesture().has_value()) << "the drag opened its gesture";
-
-  window->areas().commands.execute_command(protocol::Command{protocol::Command::Scene{1}});
-  window->areas().panel_controller.sync();
-  ASSERT_EQ(window->context().session.open_scene(), window->context().session.document().scenes()[1].id());
-  EXPECT_FALSE(window->bands().left_panel().drag.has_value());
-  EXPECT_FALSE(window->context().session.gesture().has_value()) << "the drag's gesture is still open";
-  // The release that follows moves nothing.
-  const std::uint64_t revision = window->context().session.revision();
-  send(shell::events::MouseInput{false, shell::MouseButton::left});
-  EXPECT_EQ(window->context().session.revision(), revision);
-  EXPECT_FALSE(window->context().session.gesture().has_value());
-}
-
-TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
-  const std::uint64_t builds = window->bands().model_builds();
-  window->areas().panel_controller.sync();
-  window->areas().panel_controller.sync();
-  EXPECT_EQ(window->bands().model_builds(), builds);
-  // A rename through the panel is one undo step, and the list shows it.
-  const std::uint64_t scene = *window->context().session.open_scene_index();
-  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::RenameLayer{"Renamed", scene, ids.a}}});
-  EXPECT_EQ(node(ids.a)->name, "Renamed");
-  EXPECT_EQ(window->context().session.history().undo_entries().size(), 1u);
-  window->areas().panel_controller.sync();
-  EXPECT_EQ(window->bands().model_builds(), builds + 1);
-  EXPECT_EQ(window->bands().left_panel_model()->rows[2].name, "Renamed");
-  // A rename for another scene's rows changes nothing.
-  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::RenameLayer{"Other", scene + 1, ids.a}}});
-  EXPECT_EQ(node(ids.a)->name, "Renamed");
 }
 
 // The wheel over the inspector: a notch that moves its column is taken and
@@ -436,72 +213,6 @@ TEST_F(DeskBands, AnotherSelectionShowsTheInspectorFromItsTop) {
   EXPECT_EQ(rows->transform.translation.y, 0.0F) << "the rows are drawn from their top";
 }
 
-// A row click selects the way the clients' "selectlayermodified" does:
-// the clients hear of it, a hidden node's row selects nothing, and an
-// added row clicked again with Command lets it go.
-TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
-  const std::uint64_t scene = *window->context().session.open_scene_index();
-  const auto click_row = [&](const domain::NodeId& id, std::uint32_t modifiers) {
-    (void)window->context().outbox.take();
-    window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::SelectLayer{scene, id, modifiers}}});
-    return std::ranges::count_if(window->context().outbox.take(), [](const protocol::Event& event) {
-      return std::holds_alternative<protocol::Event::Layers>(event.value);
-    });
-  };
-  EXPECT_EQ(click_row(ids.b, 0), 1) << "the clients hear of the new selection";
-  EXPECT_EQ(window->context().session.selection(), std::vector{ids.b});
-  (void)click_row(ids.c, 0x100U);
-  EXPECT_EQ(window->context().session.selection(), (std::vector{ids.b, ids.c}));
-  (void)click_row(ids.b, 0x100U);
-  EXPECT_EQ(window->context().session.selection(), std::vector{ids.c});
-
-  ASSERT_TRUE(window->areas().document_changes.apply_command(
-      domain::command::SetVisible{*window->context().session.open_scene(), ids.a, false}));
-  window->areas().panel_controller.sync();
-  (void)click_row(ids.a, 0);
-  EXPECT_TRUE(window->context().session.selection().empty()) << "a hidden node is not selected";
-}
-
-// The Libraries tab offers the built-in icon set until it is attached, and
-// lists each attached library by its source; a light's row shows the
-// frame icon.
-TEST_F(WindowBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
-  using ui::left_panel::LibraryEntry;
-  using ui::left_panel::LibrarySource;
-  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::SwitchLeftPanelTab{2}}});
-  window->areas().panel_controller.sync();
-  const auto* model = window->bands().left_panel_model();
-  ASSERT_NE(model, nullptr);
-  EXPECT_TRUE(model->attached.empty());
-  EXPECT_EQ(model->available, (std::vector<LibraryEntry>{{"Lucide icons", false, LibrarySource::BuiltIn}}));
-
-  const domain::LibraryRef file{"lib", domain::LibrarySource{domain::LibrarySource::File{"Projects/lib.florn"}}};
-  const std::optional<protocol::Reply> attached = window->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{file}});
-  ASSERT_FALSE(attached && std::holds_alternative<protocol::Reply::Refused>(attached->value));
-  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::AttachLibrary{0}}});
-  window->areas().panel_controller.sync();
-  model = window->bands().left_panel_model();
-  EXPECT_EQ(model->attached, (std::vector<LibraryEntry>{{"lib", true, LibrarySource::Attached},
-                                                        {"Lucide icons", true, LibrarySource::BuiltIn}}));
-  EXPECT_TRUE(model->available.empty());
-
-  const domain::Scene flat =
-      domain::Scene::new_with_root("Space", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  domain::Scene space(flat.id(), flat.name(), domain::SceneKind::ThreeD, flat.camera(), flat.prototype_device(),
-                      flat.root(), flat.nodes());
-  const domain::Node sun = renderer::scene_draw::new_node_owned_name(
-      "Sun", domain::NodeData{domain::Light{{domain::LightKind::Directional{}}, {1, 1, 1, 1}, 1.0F, false}});
-  const domain::NodeId light = sun.id;
-  ASSERT_TRUE(space.insert(space.root(), sun, std::numeric_limits<std::uint64_t>::max()).has_value());
-  domain::Document lit = domain::Document::untitled();
-  const domain::SceneId space_id = space.id();
-  lit.add_scene(std::move(space));
-  const auto rows = left_panel_model_of(lit, space_id, {}).rows;
-  ASSERT_EQ(rows.size(), 1U);
-  EXPECT_EQ(rows.front().node, light);
-  EXPECT_EQ(rows.front().kind, ui::left_panel::LayerKind::Frame);
-}
-
 // Every hundredth inspector rebuild reports the median time the rebuilds
 // and their layouts took, once.
 TEST_F(DeskBands, EveryHundredInspectorRebuildsReportTheirMedianOnce) {
@@ -512,147 +223,6 @@ TEST_F(DeskBands, EveryHundredInspectorRebuildsReportTheirMedianOnce) {
   }
   EXPECT_EQ(log.count("inspector rebuild plus layout (app shaper; budget 500 us) median_us="), 1);
   EXPECT_EQ(log.count(" samples=100"), 1);
-}
-
-TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
-  const domain::SceneId scene = *window->context().session.open_scene();
-  const auto move = [&](const domain::NodeId& id, float x) {
-    domain::Transform3 place = node(id)->transform;
-    place.translation.x = x;
-    ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetTransform{scene, id, place}));
-    window->areas().panel_controller.sync();
-  };
-  const std::vector<ui::left_panel::LayerRow> before = window->bands().left_panel_model()->rows;
-  move(ids.b, 400.0F);
-  EXPECT_EQ(window->bands().left_panel_model()->rows, before);
-  // After a move kept the rows, a visibility change, a rename and a
-  // selection still reach them.
-  ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetVisible{scene, ids.c, false}));
-  window->areas().panel_controller.sync();
-  EXPECT_FALSE(window->bands().left_panel_model()->rows[0].visible);
-  move(ids.c, 300.0F);
-  window->areas().panel_controller.apply_intents(
-      {ui::Intent{ui::Intent::RenameLayer{"Moved", *window->context().session.open_scene_index(), ids.b}}});
-  window->areas().panel_controller.sync();
-  EXPECT_EQ(window->bands().left_panel_model()->rows[1].name, "Moved");
-  window->areas().panel_controller.apply_intents(
-      {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.a, 0}}});
-  window->areas().panel_controller.sync();
-  move(ids.a, 200.0F);
-  const std::vector<ui::left_panel::LayerRow>& rows = window->bands().left_panel_model()->rows;
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_TRUE(rows[2].selected);
-  EXPECT_EQ(rows, window_rows_from_scratch());
-}
-
-// Each edit stamps the list anew, and only the newest stamp is pending. The
-// rows themselves are neither copied nor written: an edit of one node in a
-// large scene costs no walk over every row.
-TEST_F(WindowBands, AnEditStampsTheLayerListWithoutTouchingItsRows) {
-  const domain::SceneId scene = *window->context().session.open_scene();
-  const auto pending = [&] {
-    std::vector<protocol::Event> events = protocol::Outbox(window->context().outbox).take();
-    std::vector<protocol::Event::Layers> lists;
-    for (protocol::Event& event : events) {
-      if (auto* list = std::get_if<protocol::Event::Layers>(&event.value)) lists.push_back(std::move(*list));
-    }
-    return lists;
-  };
-  ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetOpacity{scene, ids.a, 0.5F}));
-  const std::vector<protocol::Event::Layers> first = pending();
-  ASSERT_EQ(first.size(), 1u);
-  const std::vector<protocol::Layer> listed = *first[0].rows;
-  for (const float opacity : {0.25F, 0.75F}) {
-    ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetOpacity{scene, ids.a, opacity}));
-    const std::vector<protocol::Event::Layers> lists = pending();
-    ASSERT_EQ(lists.size(), 1u);
-    EXPECT_EQ(lists[0].view, event_rows_from_scratch().view);
-    EXPECT_NE(lists[0].view, first[0].view);
-    EXPECT_EQ(lists[0].rows->data(), first[0].rows->data()) << "the same rows, not a copy";
-    EXPECT_EQ(*lists[0].rows, listed);
-  }
-}
-
-TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
-  namespace cmd = domain::command;
-  const domain::SceneId scene = *window->context().session.open_scene();
-  const domain::NodeId root = window->context().session.document().scene(scene)->root();
-  const auto apply = [&](cmd::Command command) {
-    ASSERT_TRUE(window->areas().document_changes.apply_command(std::move(command)));
-  };
-  const auto moved = [&](const domain::NodeId& id, float x) {
-    domain::Transform3 place = node(id)->transform;
-    place.translation.x = x;
-    return cmd::SetTransform{scene, id, place};
-  };
-  domain::Scene other = domain::Scene::new_with_root("Other", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  const domain::SceneId other_id = other.id();
-  struct Step {
-    const char* name;
-    std::function<void()> run;
-    bool read_again;
-  };
-  const std::vector<Step> steps{
-      {"opacity", [&] { apply(cmd::SetOpacity{scene, ids.a, 0.5F}); }, false},
-      {"move", [&] { apply(moved(ids.b, 300.0F)); }, false},
-      {"fill", [&] { apply(cmd::SetFill{scene, ids.c, {}}); }, false},
-      {"undoing the fill", [&] { ASSERT_TRUE(window->areas().history_steps.apply_undo()); }, false},
-      {"a drag of two previews",
-       [&] {
-         ASSERT_TRUE(window->areas().document_changes.begin_gesture());
-         apply(moved(ids.a, 10.0F));
-         apply(moved(ids.a, 20.0F));
-         ASSERT_TRUE(window->areas().document_changes.commit_gesture());
-       },
-       false},
-      {"undoing the drag", [&] { ASSERT_TRUE(window->areas().history_steps.apply_undo()); }, false},
-      {"another scene added", [&] { apply(cmd::InsertScene{other, 1}); }, false},
-      {"rename", [&] { apply(cmd::SetName{scene, ids.b, "Renamed"}); }, true},
-      {"opacity after the rename", [&] { apply(cmd::SetOpacity{scene, ids.b, 0.5F}); }, false},
-      {"undoing the opacity", [&] { ASSERT_TRUE(window->areas().history_steps.apply_undo()); }, false},
-      {"undoing the rename", [&] { ASSERT_TRUE(window->areas().history_steps.apply_undo()); }, true},
-      {"hide", [&] { apply(cmd::SetVisible{scene, ids.c, false}); }, true},
-      {"lock", [&] { apply(cmd::SetLocked{scene, ids.a, true}); }, true},
-      {"mask", [&] { apply(cmd::SetMask{scene, ids.a, true}); }, true},
-      {"reorder", [&] { apply(cmd::ReparentNode{scene, ids.a, root, 2}); }, true},
-      {"add",
-       [&] { apply(cmd::InsertNode{scene, root, 0, scene_draw::testing::frame(5, 5)}); },
-       true},
-      {"delete", [&] { apply(cmd::RemoveNode{scene, ids.c}); }, true},
-      {"selection", [&] { window->areas().selection_operations.set_selection({ids.b}); }, true},
-      {"opacity from the inspector over the selection",
-       [&] {
-         const protocol::Reply reply =
-             window->areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.3F}});
-         ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(reply.value));
-       },
-       false},
-      {"scene switch", [&] { open_listed_scene(window->context().session, other_id); }, true},
-      {"back to the first scene", [&] { open_listed_scene(window->context().session, scene); }, true},
-  };
-  window->areas().panel_controller.sync();
-  (void)window->areas().layer_rows.event();
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.name);
-    const std::uint64_t panel_reads = window->bands().layer_row_builds();
-    const std::uint64_t event_reads = window->areas().layer_rows.builds();
-    step.run();
-    window->areas().panel_controller.sync();
-    const protocol::Event event = window->areas().layer_rows.event();
-    EXPECT_EQ(window->bands().layer_row_builds() != panel_reads, step.read_again);
-    EXPECT_EQ(window->areas().layer_rows.builds() != event_reads, step.read_again);
-    // Kept or read again, the rows are those of the scene as it is now.
-    const std::vector<ui::left_panel::LayerRow> fresh = window_rows_from_scratch();
-    EXPECT_EQ(window->bands().left_panel_model()->rows, fresh);
-    const auto& rows = *std::get<protocol::Event::Layers>(event.value).rows;
-    const protocol::Event::Layers listed = event_rows_from_scratch();
-    EXPECT_EQ(rows, *listed.rows);
-    // The page is flat: the event lists in document order what the panel
-    // lists topmost first.
-    ASSERT_EQ(rows.size(), fresh.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].name, fresh[fresh.size() - 1 - i].name);
-    EXPECT_EQ(std::get<protocol::Event::Layers>(event.value).view, listed.view);
-  }
 }
 
 // A frame with the given corners and clipping, 100 wide, at (x, 0).
@@ -671,85 +241,6 @@ domain::Node rounded_image(float x, domain::CornerRadius radius) {
 
 // What the inspector's appearance rows show of the selection's corners and
 // clipping, built from the document as the window builds them.
-TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindReachesGradients) {
-  domain::Document document = domain::Document::untitled();
-  document.add_scene(domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
-  // Tall enough that every paint row shows without scrolling.
-  Testing::size(*window, 1200, 1600, 1.0);
-  window->areas().panel_controller.sync();
-  // Made as the tools and the clients make them.
-  using E = protocol::Edit;
-  ASSERT_TRUE(window->areas().edit_verbs.apply_edit(E{E::NewFrame{std::nullopt, 0, 0, 120, 80, "Card"}}).has_value());
-  ASSERT_TRUE(window->areas().edit_verbs.apply_edit(E{E::NewShape{std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, 200, 0, 60, 60,
-                                               ""}}).has_value());
-  E::NewPath outlined{std::nullopt, std::numeric_limits<std::uint64_t>::max(), 300, 0, domain::Rgba{0.2F, 0.4F, 0.6F, 1.0F},
-                      E::Outline{2.0F, domain::Rgba{0, 0, 0, 1}}, {}, "Outlined"};
-  const std::array<base::Vec2, 3> corners{base::Vec2{0, 0}, base::Vec2{50, 0}, base::Vec2{50, 50}};
-  outlined.subpaths.push_back(domain::Subpath::polyline(corners, true));
-  ASSERT_TRUE(window->areas().edit_verbs.apply_edit(E{std::move(outlined)}).has_value());
-  const domain::Scene& scene = *window->context().session.document().scene(*window->context().session.open_scene());
-  const std::vector<domain::NodeId> made = scene.node(scene.root())->children;
-  ASSERT_EQ(made.size(), 3U);
-
-  struct Case {
-    const char* name;
-    std::size_t node;
-    const char* role;
-    std::int32_t slot;
-  };
-  const Case cases[] = {
-      {"a frame's fill chip", 0, "inspector/fill/0/paint", -1},
-      {"a frame's fill swatch", 0, "inspector/fill/0/swatch", -1},
-      {"an ellipse's fill chip", 1, "inspector/fill/0/paint", -1},
-      {"a path's fill swatch", 2, "inspector/fill/0/swatch", -1},
-      {"a path's stroke chip", 2, "inspector/stroke/0/paints/0/paint", 0},
-      {"a path's stroke swatch", 2, "inspector/stroke/0/paints/0/swatch", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    window->areas().selection_operations.set_selection({made[c.node]});
-    window->areas().panel_controller.sync();
-    const std::optional<ui::Rect> box = window->bands().inspector().bounds(ui::role_id(c.role));
-    ASSERT_TRUE(box.has_value());
-    const ui::Rect column = window->bands().inspector_rect();
-    const float x = column.x + box->x + box->width / 2;
-    const float y = column.y + box->y + box->height / 2;
-    Testing::input(*window, shell::events::CursorMoved{x, y});
-    Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
-    Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
-    ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
-    EXPECT_EQ(window->areas().pickers.colour_picker()->picker.slot(), c.slot);
-    window->areas().pickers.close_colour_picker();
-    window->areas().panel_controller.sync();
-  }
-
-  // The picker's kind control turns the frame's fill into a linear
-  // gradient: its second of four segments.
-  window->areas().selection_operations.set_selection({made[0]});
-  window->areas().panel_controller.sync();
-  const std::optional<ui::Rect> chip = window->bands().inspector().bounds(ui::role_id("inspector/fill/0/paint"));
-  ASSERT_TRUE(chip.has_value());
-  const ui::Rect column = window->bands().inspector_rect();
-  Testing::input(*window, shell::events::CursorMoved{column.x + chip->x + 20, column.y + chip->y + 14});
-  Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
-  Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
-  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
-  const auto& picker = window->areas().pickers.colour_picker()->picker;
-  const auto kind = picker.region_rect(widgets::colour::role::kind);
-  const base::Vec2 origin = picker.surface().origin;
-  Testing::input(*window, shell::events::CursorMoved{origin.x + kind.x + 18 + 71.5 * 1.5, origin.y + kind.y + kind.height / 2});
-  Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
-  Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
-  const domain::Node* card =
-      window->context().session.document().scene(*window->context().session.open_scene())->node(made[0]);
-  ASSERT_NE(card, nullptr);
-  const auto& fill = card->data.get_if<domain::Frame>()->fill;
-  ASSERT_EQ(fill.size(), 1U);
-  const auto* gradient = std::get_if<domain::Paint::Gradient>(&fill.front().kind);
-  ASSERT_NE(gradient, nullptr) << "the fill is a gradient now";
-}
-
 TEST(InspectorModelOfSelection, CornersAndClippingReachTheAppearanceRows) {
   constexpr std::string_view kDash = "\u2014";
   constexpr std::string_view kNoRow = "<none>";
@@ -842,29 +333,6 @@ TEST(InspectorModelOfSelection, AFrameAndItsImageShowTheSectionsTheyShare) {
     panel.build(*model, "appearance");
     EXPECT_EQ(panel.text("inspector/appearance/opacity/value"), "100");
   }
-}
-
-TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
-  window->areas().panel_controller.apply_intents(
-      {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.a, 0}},
-       ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.b, 1}}});
-  ASSERT_EQ(window->context().session.selection().size(), 2u);
-  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::SetOpacity{0.25F}}});
-  EXPECT_EQ(node(ids.a)->opacity, 0.25F);
-  EXPECT_EQ(node(ids.b)->opacity, 0.25F);
-  EXPECT_EQ(node(ids.c)->opacity, 1.0F);
-  EXPECT_EQ(window->context().session.history().undo_entries().size(), 1u);
-  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::SetPosition{std::nullopt, 7.0F}}});
-  EXPECT_EQ(node(ids.a)->transform.translation.x, -10.0F);
-  EXPECT_EQ(node(ids.a)->transform.translation.y, 7.0F);
-  // The name field names one layer: with two selected it renames none.
-  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::RenameSelection{"Both"}}});
-  EXPECT_EQ(node(ids.b)->name, "B");
-  EXPECT_EQ(window->context().session.history().undo_entries().size(), 2u);
-  // What this build cannot do yet is counted, not applied.
-  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::DetachInstance{}}});
-  EXPECT_EQ(window->areas().panel_controller.intents_left(), 1u);
-  EXPECT_EQ(window->context().session.history().undo_entries().size(), 2u);
 }
 
 TEST_F(DeskBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
@@ -1025,53 +493,6 @@ TEST_F(DeskBands, APanelsHoverEndsWhenThePointerLeavesThePanel) {
   }
 }
 
-TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
-  const ui::Band& bar = window->bands().top_bar();
-  const auto select = bar.bounds(ui::role_id("top-bar/tool-select"));
-  ASSERT_TRUE(select.has_value());
-  // At scale 2 the cursor is in physical pixels.
-  Testing::size(*window, 2400, 1600, 2.0);
-  window->areas().panel_controller.sync();
-  Testing::cursor(*window, 2.0 * (select->x + select->width / 2), 2.0 * (select->y + select->height / 2));
-  const std::optional<ui::Target> target = window->areas().tooltips.target();
-  ASSERT_TRUE(target.has_value());
-  EXPECT_EQ(target->role, "top-bar/tool-select");
-  EXPECT_EQ(target->text, "Move");
-  EXPECT_EQ(target->detail, std::optional<std::string>("V"));
-  EXPECT_EQ(target->anchor.x, select->x);
-
-  // Over the canvas and over a panel's empty part there is none.
-  Testing::cursor(*window, 1200, 800);
-  EXPECT_FALSE(window->areas().tooltips.target().has_value());
-  Testing::cursor(*window, 2.0 * 140, 2.0 * 700);
-  EXPECT_FALSE(window->areas().tooltips.target().has_value());
-  EXPECT_FALSE(window->bands().hovered_control(600, 400).has_value());
-}
-
-TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
-  window->areas().panel_controller.apply_intents(
-      {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.b, 0}}});
-  const protocol::Event context = window->areas().layer_rows.event();
-  const auto* layers = std::get_if<protocol::Event::Layers>(&context.value);
-  ASSERT_NE(layers, nullptr);
-  ASSERT_EQ(layers->rows->size(), 3u);
-  EXPECT_EQ((*layers->rows)[1].name, "B");
-  EXPECT_TRUE((*layers->rows)[1].selected);
-  EXPECT_FALSE((*layers->rows)[0].selected);
-  EXPECT_EQ(layers->view, event_rows_from_scratch().view);
-
-  const protocol::Event key = window->areas().panel_controller.inspector_key();
-  const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);
-  ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->index, 0u);
-  EXPECT_FALSE(view->running);
-  // An edit makes both stale.
-  const std::uint64_t before = window->areas().panel_controller.context_fingerprint();
-  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
-  EXPECT_NE(window->areas().panel_controller.context_fingerprint(), before);
-  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(window->areas().panel_controller.inspector_key().value).view, view->view);
-}
-
 // Whatever the inspector and the left panel are built from moves the panel
 // fingerprint: the selection, a collapsed row, the left panel's tab and
 // search, the palette, the document's revision and the open scene. Going
@@ -1141,74 +562,6 @@ TEST(DeskFingerprint, EveryPartOfWhatThePanelsShowMovesThePanelFingerprint) {
     desk.sync();
     EXPECT_FALSE(fx.bands.floating_open());
   }
-}
-
-// ----------------------------------------------------------- on lavapipe
-
-constexpr std::uint32_t kWidth = 800;
-constexpr std::uint32_t kHeight = 480;
-
-class WindowBandFrames : public WindowGpuTest {
- protected:
-  void SetUp() override {
-    GpuTest::SetUp();
-    open_window(three_frames(ids), kWidth, kHeight);
-    if (HasFatalFailure()) return;
-    Testing::size(*window, kWidth, kHeight, 1.0);
-    Testing::view(*window, {{0, 0}, {float(kWidth), float(kHeight)}, 1.0F});
-  }
-
-  Named ids;
-};
-
-TEST_F(WindowBandFrames, AnEditorFrameDrawsThePanelsAndReportsTheirRegions) {
-  CanvasFrame::FrameResult result;
-  window->areas().canvas_frame.render_timed(result, capture);
-  ASSERT_TRUE(result.has_value()) << result.error().message();
-  using protocol::SurfaceKind;
-  const std::vector<protocol::CapturedSurface> expected = {
-      {SurfaceKind::TopBar, {0, 0, 800, 48}},
-      {SurfaceKind::LeftPanel, {0, 48, 280, 432}},
-      {SurfaceKind::Inspector, {520, 48, 280, 432}},
-  };
-  EXPECT_EQ(result->surfaces, expected);
-  EXPECT_EQ(result->included,
-            (std::vector<std::string>{"canvas", "top-bar", "left-panel", "inspector", "native-overlays"}));
-
-  auto pixels = read_back_texture(device(), queue(), *capture);
-  ASSERT_TRUE(pixels.has_value()) << pixels.error().message();
-  const auto colour = [](ui::Token token) {
-    const ui::Rgb rgb = ui::Palette::light().rgb(token);
-    return renderer::testing::Rgba{rgb.red, rgb.green, rgb.blue, 255};
-  };
-  struct Probe {
-    std::uint32_t x, y;
-    ui::Token token;
-    const char* where;
-  };
-  // Empty stretches of the top bar's top edge and of the layer list's
-  // bottom, well away from text and rows.
-  for (const Probe p : {Probe{300, 3, ui::Token::Card, "top bar"}, Probe{140, 470, ui::Token::Sidebar, "left panel"}}) {
-    const renderer::testing::Rgba got = renderer::testing::pixel_at(*pixels, kWidth, p.x, p.y);
-    EXPECT_TRUE(renderer::testing::near(got, colour(p.token), 2))
-        << p.where << ": " << got.r << " " << got.g << " " << got.b << " " << got.a;
-  }
-  // The canvas between the panels still shows the scene: frame "A" sits on
-  // the origin at the canvas centre.
-  const renderer::testing::Rgba centre = renderer::testing::pixel_at(*pixels, kWidth, kWidth / 2, kHeight / 2);
-  EXPECT_TRUE(renderer::testing::near(centre, {255, 0, 0, 255}, 2)) << centre.r << " " << centre.g << " " << centre.b;
-}
-
-// Back-to-back frames into one capture target, none awaited: the views a
-// frame's passes render into are dropped as soon as the frame is recorded,
-// long before the queue has run it.
-TEST_F(WindowBandFrames, PanelFramesBackToBackWithoutWaiting) {
-  for (int i = 0; i < 130; ++i) {
-    CanvasFrame::FrameResult result;
-    window->areas().canvas_frame.render_timed(result, capture);
-    ASSERT_TRUE(result.has_value()) << i << ": " << result.error().message();
-  }
-  EXPECT_EQ(window->areas().canvas_frame.frame_times().frames, 130u);
 }
 
 AgentTurnRecord running_turn() {
