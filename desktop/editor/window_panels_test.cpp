@@ -1037,28 +1037,6 @@ TEST_F(PanelHost, PositionAndOpacityTakeTheFieldAndPropertyRoads) {
   EXPECT_EQ(node(ids.b)->opacity, 0.5F);
 }
 
-TEST_F(PanelHost, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) {
-  const Bands& bands = window->bands();
-  ASSERT_TRUE(window->context().session.selection().empty());
-  EXPECT_FALSE(bands.inspector().model && bands.inspector().model->selection) << "no inspector in design mode";
-  window->areas().panel_controller.apply_intents({I{I::SetMode{1}}});
-  window->areas().panel_controller.sync();
-  ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
-  const ui::inspector::SelectionModel& shown = *bands.inspector().model->selection;
-  EXPECT_EQ(shown.common.count, 0u);
-  EXPECT_EQ(shown.common.name, "Page");
-  EXPECT_EQ(section_keys(bands.inspector()), (std::vector<std::string>{"name", "prototype"}));
-  EXPECT_TRUE(bands.inspector().bounds(ui::role_id("inspector/prototype/device/model")).has_value());
-
-  // A device chosen there is the scene's, and the section shows it.
-  const std::string model{domain::device_models().front().id};
-  window->areas().panel_controller.apply_intents({I{I::ChooseDevice{model}}});
-  window->areas().panel_controller.sync();
-  EXPECT_EQ(window->context().session.document().scene(ids.page)->prototype_device().model, model);
-  ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
-  EXPECT_EQ(bands.inspector().model->selection->common.prototype.device.model, model);
-}
-
 TEST_F(PanelHost, TheInspectorEntersTheSelectedInstanceAndTheBackButtonReturns) {
   ASSERT_TRUE(window->areas().component_drag.create_scene_instance(1, std::nullopt).has_value());
   ASSERT_EQ(window->context().session.selection().size(), 1u);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/prototype/device_catalogue.hpp"
 #include "editor/bands/testing/page_and_card.hpp"
 #include "editor/bands/testing/panel_controller_fixture.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
@@ -204,6 +205,40 @@ TEST_F(DeskIntents, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlay
   fx.window.playing.running = false;
   fx.desk.sync();
   EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
+}
+
+// With nothing selected, prototype mode shows the open scene's device
+// settings. A device chosen there asks the edits for the scene's new device
+// (the document changing is theirs, done here by the scene's command as
+// they do it); the section then shows the device the scene holds.
+TEST_F(DeskIntents, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) {
+  const Bands& bands = fx.bands;
+  ASSERT_TRUE(fx.fixture.session.selection().empty());
+  EXPECT_FALSE(bands.inspector().model && bands.inspector().model->selection) << "no inspector in design mode";
+  fx.desk.apply_intents({I{I::SetMode{1}}});
+  fx.desk.sync();
+  ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
+  const ui::inspector::SelectionModel& shown = *bands.inspector().model->selection;
+  EXPECT_EQ(shown.common.count, 0u);
+  EXPECT_EQ(shown.common.name, "Page");
+  EXPECT_EQ(section_keys(bands.inspector()), (std::vector<std::string>{"name", "prototype"}));
+  EXPECT_TRUE(bands.inspector().bounds(ui::role_id("inspector/prototype/device/model")).has_value());
+
+  const std::string model{domain::device_models().front().id};
+  fx.desk.apply_intents({I{I::ChooseDevice{model}}});
+  ASSERT_EQ(fx.edits.edits.size(), 1u);
+  const auto* settings = std::get_if<protocol::Edit::PrototypeSettings>(&fx.edits.edits[0].value);
+  ASSERT_NE(settings, nullptr);
+  const auto* device = std::get_if<protocol::PrototypeEdit::PrototypeDevice>(&settings->change.value);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->device.model, model);
+  ASSERT_TRUE(fx.fixture.session
+                  .apply_command(domain::command::SetPrototypeDevice{ids.page, device->device}, SessionLocks{})
+                  .has_value());
+  fx.desk.sync();
+  EXPECT_EQ(fx.fixture.session.document().scene(ids.page)->prototype_device().model, model);
+  ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
+  EXPECT_EQ(bands.inspector().model->selection->common.prototype.device.model, model);
 }
 
 TEST_F(DeskIntents, TheProportionalToggleIsKeptForTheSizeRows) {
