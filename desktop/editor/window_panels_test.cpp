@@ -1037,38 +1037,6 @@ TEST_F(PanelHost, PositionAndOpacityTakeTheFieldAndPropertyRoads) {
   EXPECT_EQ(node(ids.b)->opacity, 0.5F);
 }
 
-TEST_F(PanelHost, TheInspectorEntersTheSelectedInstanceAndTheBackButtonReturns) {
-  ASSERT_TRUE(window->areas().component_drag.create_scene_instance(1, std::nullopt).has_value());
-  ASSERT_EQ(window->context().session.selection().size(), 1u);
-  const domain::NodeId instance = window->context().session.selection().front();
-  window->areas().panel_controller.sync();
-  const ui::Band& top_bar = window->bands().top_bar();
-  EXPECT_FALSE(top_bar.bounds(ui::role_id("top-bar/breadcrumb-parent")).has_value()) << "nothing entered yet";
-  window->areas().panel_controller.apply_intents({I{I::OpenMainComponent{}}});
-  EXPECT_EQ(window->context().session.open_scene(), ids.card);
-  window->areas().panel_controller.sync();
-  // The top bar pairs the scene left with the component shown; a click on
-  // the scene left goes back to it.
-  const std::optional<ui::Rect> parent = top_bar.bounds(ui::role_id("top-bar/breadcrumb-parent"));
-  ASSERT_TRUE(parent.has_value());
-  const domain::Node* parent_text = top_bar.scene.node(ui::role_id("top-bar/breadcrumb-parent/value"));
-  const domain::Node* component_text = top_bar.scene.node(ui::role_id("top-bar/breadcrumb-component/value"));
-  ASSERT_TRUE(parent_text != nullptr && component_text != nullptr);
-  EXPECT_EQ(parent_text->data.get_if<domain::Text>()->content(), " / Page");
-  EXPECT_EQ(component_text->data.get_if<domain::Text>()->content(), " / Card");
-  click(parent->x + parent->width / 2, parent->y + parent->height / 2);
-  EXPECT_EQ(window->context().session.open_scene(), ids.page);
-  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{instance});
-  window->areas().panel_controller.sync();
-  EXPECT_FALSE(top_bar.bounds(ui::role_id("top-bar/breadcrumb-parent")).has_value()) << "back where it started";
-  // Nothing to go back to; and two selected layers enter nothing.
-  window->areas().panel_controller.apply_intents({I{I::OpenBreadcrumbParent{}}});
-  EXPECT_EQ(window->context().session.open_scene(), ids.page);
-  ASSERT_TRUE(window->areas().selection_operations.select_by_ids({instance, ids.a}, false).has_value());
-  window->areas().panel_controller.apply_intents({I{I::OpenMainComponent{}}});
-  EXPECT_EQ(window->context().session.open_scene(), ids.page);
-}
-
 TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
   ASSERT_TRUE(window->areas().selection_operations.select_by_ids({ids.a}, false).has_value());
   window->areas().panel_controller.sync();

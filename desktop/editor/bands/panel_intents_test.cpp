@@ -20,6 +20,7 @@
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/bands/testing/page_and_card.hpp"
 #include "editor/bands/testing/panel_controller_fixture.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "ui/roles.hpp"
 
@@ -239,6 +240,44 @@ TEST_F(DeskIntents, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings
   EXPECT_EQ(fx.fixture.session.document().scene(ids.page)->prototype_device().model, model);
   ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
   EXPECT_EQ(bands.inspector().model->selection->common.prototype.device.model, model);
+}
+
+// The inspector's main component asks the scene navigation to enter the one
+// selected layer; two selected ask nothing (which layer is an instance, the
+// scene it opens, the selection it gives back are the navigation's, tested
+// with it in input/scene_navigation_test.cpp). While the component is shown
+// with a scene left, the top bar pairs the two in its breadcrumb, and a
+// click on the scene left asks to go back.
+TEST_F(DeskIntents, TheInspectorEntersTheSelectedInstanceAndTheBackButtonReturns) {
+  DocumentSession& session = fx.fixture.session;
+  session.put_selection({ids.a});
+  fx.desk.sync();
+  const ui::Band& top_bar = fx.bands.top_bar();
+  EXPECT_FALSE(top_bar.bounds(ui::role_id("top-bar/breadcrumb-parent")).has_value()) << "nothing entered yet";
+  fx.desk.apply_intents({I{I::OpenMainComponent{}}});
+  EXPECT_EQ(fx.menus.entered, std::vector<domain::NodeId>{ids.a});
+  // Entered as the navigation enters: the component open, the page left.
+  open_listed_scene(session, ids.card);
+  fx.menus.left_scene = ids.page;
+  fx.desk.sync();
+  const std::optional<ui::Rect> parent = top_bar.bounds(ui::role_id("top-bar/breadcrumb-parent"));
+  ASSERT_TRUE(parent.has_value());
+  const domain::Node* parent_text = top_bar.scene.node(ui::role_id("top-bar/breadcrumb-parent/value"));
+  const domain::Node* component_text = top_bar.scene.node(ui::role_id("top-bar/breadcrumb-component/value"));
+  ASSERT_TRUE(parent_text != nullptr && component_text != nullptr);
+  EXPECT_EQ(parent_text->data.get_if<domain::Text>()->content(), " / Page");
+  EXPECT_EQ(component_text->data.get_if<domain::Text>()->content(), " / Card");
+  EXPECT_TRUE(fx.desk.pointer(ui::PointerEvent::press(parent->x + parent->width / 2, parent->y + parent->height / 2)));
+  EXPECT_TRUE(fx.desk.pointer(ui::PointerEvent::release(parent->x + parent->width / 2, parent->y + parent->height / 2)));
+  EXPECT_EQ(fx.menus.scenes_back, 1);
+  // Back as the navigation goes back: the page open, nothing left.
+  open_listed_scene(session, ids.page);
+  fx.menus.left_scene.reset();
+  fx.desk.sync();
+  EXPECT_FALSE(top_bar.bounds(ui::role_id("top-bar/breadcrumb-parent")).has_value()) << "back where it started";
+  session.put_selection({ids.a, ids.b});
+  fx.desk.apply_intents({I{I::OpenMainComponent{}}});
+  EXPECT_EQ(fx.menus.entered, std::vector<domain::NodeId>{ids.a}) << "two selected layers enter nothing";
 }
 
 TEST_F(DeskIntents, TheProportionalToggleIsKeptForTheSizeRows) {
