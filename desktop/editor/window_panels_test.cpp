@@ -288,46 +288,6 @@ TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
   EXPECT_TRUE(window->context().session.selection().empty()) << "a hidden node is not selected";
 }
 
-// The Libraries tab offers the built-in icon set until it is attached, and
-// lists each attached library by its source; a light's row shows the
-// frame icon.
-TEST_F(WindowBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
-  using ui::left_panel::LibraryEntry;
-  using ui::left_panel::LibrarySource;
-  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::SwitchLeftPanelTab{2}}});
-  window->areas().panel_controller.sync();
-  const auto* model = window->bands().left_panel_model();
-  ASSERT_NE(model, nullptr);
-  EXPECT_TRUE(model->attached.empty());
-  EXPECT_EQ(model->available, (std::vector<LibraryEntry>{{"Lucide icons", false, LibrarySource::BuiltIn}}));
-
-  const domain::LibraryRef file{"lib", domain::LibrarySource{domain::LibrarySource::File{"Projects/lib.florn"}}};
-  const std::optional<protocol::Reply> attached = window->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{file}});
-  ASSERT_FALSE(attached && std::holds_alternative<protocol::Reply::Refused>(attached->value));
-  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::AttachLibrary{0}}});
-  window->areas().panel_controller.sync();
-  model = window->bands().left_panel_model();
-  EXPECT_EQ(model->attached, (std::vector<LibraryEntry>{{"lib", true, LibrarySource::Attached},
-                                                        {"Lucide icons", true, LibrarySource::BuiltIn}}));
-  EXPECT_TRUE(model->available.empty());
-
-  const domain::Scene flat =
-      domain::Scene::new_with_root("Space", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  domain::Scene space(flat.id(), flat.name(), domain::SceneKind::ThreeD, flat.camera(), flat.prototype_device(),
-                      flat.root(), flat.nodes());
-  const domain::Node sun = renderer::scene_draw::new_node_owned_name(
-      "Sun", domain::NodeData{domain::Light{{domain::LightKind::Directional{}}, {1, 1, 1, 1}, 1.0F, false}});
-  const domain::NodeId light = sun.id;
-  ASSERT_TRUE(space.insert(space.root(), sun, std::numeric_limits<std::uint64_t>::max()).has_value());
-  domain::Document lit = domain::Document::untitled();
-  const domain::SceneId space_id = space.id();
-  lit.add_scene(std::move(space));
-  const auto rows = left_panel_model_of(lit, space_id, {}).rows;
-  ASSERT_EQ(rows.size(), 1U);
-  EXPECT_EQ(rows.front().node, light);
-  EXPECT_EQ(rows.front().kind, ui::left_panel::LayerKind::Frame);
-}
-
 TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
   const domain::SceneId scene = *window->context().session.open_scene();
   const auto move = [&](const domain::NodeId& id, float x) {

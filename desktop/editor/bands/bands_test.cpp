@@ -213,6 +213,53 @@ TEST_F(DeskBands, AnotherSelectionShowsTheInspectorFromItsTop) {
   EXPECT_EQ(rows->transform.translation.y, 0.0F) << "the rows are drawn from their top";
 }
 
+// The Libraries tab offers the built-in icon set until it is attached, and
+// lists each attached library by its source; a light's row shows the
+// frame icon. The icon set's row asks the edits to attach it (attaching is
+// theirs, tested with the edit verbs; done here by the document's command as
+// they do it).
+TEST_F(DeskBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
+  using ui::left_panel::LibraryEntry;
+  using ui::left_panel::LibrarySource;
+  desk().apply_intents({ui::Intent{ui::Intent::SwitchLeftPanelTab{2}}});
+  desk().sync();
+  const auto* model = bands().left_panel_model();
+  ASSERT_NE(model, nullptr);
+  EXPECT_TRUE(model->attached.empty());
+  EXPECT_EQ(model->available, (std::vector<LibraryEntry>{{"Lucide icons", false, LibrarySource::BuiltIn}}));
+
+  const domain::LibraryRef file{"lib", domain::LibrarySource{domain::LibrarySource::File{"Projects/lib.florn"}}};
+  ASSERT_TRUE(session().apply_command(domain::command::AttachLibrary{file, std::nullopt}, SessionLocks{}).has_value());
+  desk().apply_intents({ui::Intent{ui::Intent::AttachLibrary{0}}});
+  const domain::LibraryRef icons{"Lucide icons", domain::LibrarySource{domain::LibrarySource::BuiltIn{"lucide"}}};
+  ASSERT_EQ(fx().edits.edits, (std::vector<protocol::Edit>{protocol::Edit{protocol::Edit::AttachLibrary{icons}}}));
+  ASSERT_TRUE(session().apply_command(domain::command::AttachLibrary{icons, std::nullopt}, SessionLocks{}).has_value());
+  desk().sync();
+  model = bands().left_panel_model();
+  EXPECT_EQ(model->attached, (std::vector<LibraryEntry>{{"lib", true, LibrarySource::Attached},
+                                                        {"Lucide icons", true, LibrarySource::BuiltIn}}));
+  EXPECT_TRUE(model->available.empty());
+  // Attached, the set is offered no more.
+  desk().apply_intents({ui::Intent{ui::Intent::AttachLibrary{0}}});
+  EXPECT_EQ(fx().edits.edits.size(), 1u);
+
+  const domain::Scene flat =
+      domain::Scene::new_with_root("Space", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Scene space(flat.id(), flat.name(), domain::SceneKind::ThreeD, flat.camera(), flat.prototype_device(),
+                      flat.root(), flat.nodes());
+  const domain::Node sun = renderer::scene_draw::new_node_owned_name(
+      "Sun", domain::NodeData{domain::Light{{domain::LightKind::Directional{}}, {1, 1, 1, 1}, 1.0F, false}});
+  const domain::NodeId light = sun.id;
+  ASSERT_TRUE(space.insert(space.root(), sun, std::numeric_limits<std::uint64_t>::max()).has_value());
+  domain::Document lit = domain::Document::untitled();
+  const domain::SceneId space_id = space.id();
+  lit.add_scene(std::move(space));
+  const auto rows = left_panel_model_of(lit, space_id, {}).rows;
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows.front().node, light);
+  EXPECT_EQ(rows.front().kind, ui::left_panel::LayerKind::Frame);
+}
+
 // Every hundredth inspector rebuild reports the median time the rebuilds
 // and their layouts took, once.
 TEST_F(DeskBands, EveryHundredInspectorRebuildsReportTheirMedianOnce) {
