@@ -2,7 +2,7 @@
 // window; the frames on lavapipe): typed keys and shortcuts around a clicked
 // row, a row drag given up as another scene opens, the panels' edits reaching
 // the document as one undo step that undo gives back byte for byte, the
-// layer rows' event and the context events, the pickers the paint rows open,
+// layer rows' event, the pickers the paint rows open,
 // tooltips from the panel controls, menus closing as the pointer leaves the
 // window or the left panel hides, the project menu's entries and their
 // refusals, the library and project picks the band upkeep takes each frame,
@@ -552,30 +552,6 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
   Testing::cursor(*window, 2.0 * 140, 2.0 * 700);
   EXPECT_FALSE(window->areas().tooltips.target().has_value());
   EXPECT_FALSE(window->bands().hovered_control(600, 400).has_value());
-}
-
-TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
-  window->areas().panel_controller.apply_intents(
-      {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.b, 0}}});
-  const protocol::Event context = window->areas().layer_rows.event();
-  const auto* layers = std::get_if<protocol::Event::Layers>(&context.value);
-  ASSERT_NE(layers, nullptr);
-  ASSERT_EQ(layers->rows->size(), 3u);
-  EXPECT_EQ((*layers->rows)[1].name, "B");
-  EXPECT_TRUE((*layers->rows)[1].selected);
-  EXPECT_FALSE((*layers->rows)[0].selected);
-  EXPECT_EQ(layers->view, event_rows_from_scratch().view);
-
-  const protocol::Event key = window->areas().panel_controller.inspector_key();
-  const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);
-  ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->index, 0u);
-  EXPECT_FALSE(view->running);
-  // An edit makes both stale.
-  const std::uint64_t before = window->areas().panel_controller.context_fingerprint();
-  window->areas().panel_controller.apply_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
-  EXPECT_NE(window->areas().panel_controller.context_fingerprint(), before);
-  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(window->areas().panel_controller.inspector_key().value).view, view->view);
 }
 
 // ----------------------------------------------------------- on lavapipe

@@ -3,12 +3,12 @@
 // sit and what they cover, what a click in the layer list asks for, a double
 // click's rename by the presses' own times, the inspector's wheel and its
 // place across selections, the floating menu and the flyout and project menu
-// panels, the hover, the panel fingerprint and the conversation band. Without
-// a desk: the icons and the inspector's corner and clipping rows built from
-// the document. What crosses the window's areas (typed keys and shortcuts
-// around a clicked row, the panels' edits as undo steps, the layer rows'
-// event, the pickers, tooltips, frames on lavapipe) is in
-// `window_panels_test.cpp`.
+// panels, the hover, the Libraries tab, the context events, the panel
+// fingerprint and the conversation band. Without a desk: the icons and the
+// inspector's corner and clipping rows built from the document. What crosses
+// the window's areas (typed keys and shortcuts around a clicked row, the
+// panels' edits as undo steps, the layer rows' event, the pickers, tooltips,
+// frames on lavapipe) is in `window_panels_test.cpp`.
 
 #include <functional>
 #include <limits>
@@ -22,7 +22,9 @@
 #include "editor/testing/double_click_cases.hpp"
 #include "editor/testing/session_testing.hpp"
 #include "editor/panels/chrome_palette.hpp"
+#include "editor/panels/layer_rows.hpp"
 #include "editor/panels/omnibar_field.hpp"
+#include "protocol/control/outbox.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/log_capture.hpp"
 #include "ui/roles.hpp"
@@ -538,6 +540,51 @@ TEST_F(DeskBands, APanelsHoverEndsWhenThePointerLeavesThePanel) {
     EXPECT_EQ(bar.hovered, std::nullopt);
     EXPECT_FALSE(bar.roles.get(tool)->hovered);
   }
+}
+
+// The context events: the "layers" event of rows listed over the desk's
+// session shows the selection a row click asked the layer commands for, once
+// the session holds it, stamped as rows listed afresh are; the inspector key
+// names the design view, not playing; an edit makes both stale. (The click's
+// selection and the opacity edit are the layer commands' and the command
+// runner's: what the desk asked of them is recorded, and the session does
+// what they do.)
+TEST_F(DeskBands, ContextEventsFollowTheSelectionAndTheRevision) {
+  using C = protocol::Command;
+  protocol::Outbox outbox;
+  const LayerRows layer_rows{session(), outbox, desk()};
+  (void)layer_rows.event();
+  const std::uint64_t shown = desk().context_fingerprint();
+  desk().apply_intents({ui::Intent{ui::Intent::SelectLayer{*session().open_scene_index(), ids.b, 0}}});
+  ASSERT_EQ(fx().edits.layer_commands, (std::vector<C>{C{C::SelectLayerModified{shown, 1, std::nullopt, false}}}));
+  session().put_selection({ids.b});
+  const protocol::Event context = layer_rows.event();
+  const auto* layers = std::get_if<protocol::Event::Layers>(&context.value);
+  ASSERT_NE(layers, nullptr);
+  ASSERT_EQ(layers->rows->size(), 3u);
+  EXPECT_EQ((*layers->rows)[1].name, "B");
+  EXPECT_TRUE((*layers->rows)[1].selected);
+  EXPECT_FALSE((*layers->rows)[0].selected);
+  protocol::Outbox fresh_outbox;
+  const LayerRows fresh{session(), fresh_outbox, desk()};
+  EXPECT_EQ(layers->view, std::get<protocol::Event::Layers>(fresh.event().value).view);
+
+  const protocol::Event key = desk().inspector_key();
+  const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->index, 0u);
+  EXPECT_FALSE(view->running);
+  // An edit makes both stale.
+  const std::uint64_t before = desk().context_fingerprint();
+  desk().apply_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
+  const std::optional<C> opacity = bands::command_for(ui::Intent{ui::Intent::SetOpacity{0.5F}});
+  ASSERT_TRUE(opacity.has_value());
+  EXPECT_EQ(fx().edits.commands, std::vector<C>{*opacity});
+  ASSERT_TRUE(session()
+                  .apply_command(domain::command::SetOpacity{*session().open_scene(), ids.b, 0.5F}, SessionLocks{})
+                  .has_value());
+  EXPECT_NE(desk().context_fingerprint(), before);
+  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(desk().inspector_key().value).view, view->view);
 }
 
 // Whatever the inspector and the left panel are built from moves the panel

@@ -1,7 +1,8 @@
 // The panel host on `PanelController` alone (the real panels and document
 // session, the desk's roles answered by recording stubs): the floating
 // menus' placement and what their rows ask for, the prototype switch and the
-// playback it stops, the proportional toggle, the refusals of intents that
+// playback it stops, the scene's device settings, entering an instance and
+// the breadcrumb back, the proportional toggle, the refusals of intents that
 // need a scene or a layer, and the outcomes the intent handlers give where a
 // kind is carried out in part by the desk and in part by its command; the
 // docked panels' geometry. What crosses the window's areas (menus closing as
