@@ -35,7 +35,7 @@
 #include "editor/agent/backend_threads.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/input/testing/keys_document.hpp"
-#include "editor/input/testing/box_path_page.hpp"
+#include "editor/input/testing/canvas_pages.hpp"
 #include "editor/input/pointer_cursor.hpp"
 #include "editor/testing/window_gpu_test.hpp"
 #include "domain/scene/command/command_kinds.hpp"
@@ -1158,7 +1158,7 @@ TEST(CanvasInput, TheScaleToolScalesContentThroughOneGestureEachMovementReplacin
   }
 }
 
-// The box path's page (input/testing/box_path_page.hpp) in a window;
+// The box path's page (input/testing/canvas_pages.hpp) in a window;
 // scene points and window pixels coincide.
 struct BoxPath {
   BoxPath() {
@@ -1252,79 +1252,9 @@ TEST(CanvasInput, InPointEditingAPressOnEmptySpaceIsNoHalfOfADoubleClick) {
 // A window on a page holding one frame 100 × 100 at (300, 100); scene
 // points are pixels.
 std::unique_ptr<EditorWindow> beside_a_frame() {
-  fx::SceneFixture fixture;
-  (void)fixture.add(fx::at(fx::frame(100, 100), 300, 100));
-  domain::Document document = domain::Document::untitled();
-  document.add_scene(fixture.scene);
-  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+  auto window = EditorWindow::create(WindowConfig{}, beside_a_frame_page());
   Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
   return window;
-}
-
-TEST(CanvasSnapping, ARectangleDrawnBesideAFrameTakesItsEdge) {
-  auto window = beside_a_frame();
-  window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Rectangle}});
-  Testing::route(*window, ev::CursorMoved{100, 250});
-  Testing::route(*window, ev::MouseInput{true, shell::MouseButton::left});
-  // The corner 4 short of the frame's left edge (300): the width snaps.
-  Testing::route(*window, ev::CursorMoved{296, 297});
-  const std::optional<CreateDrag>& drag = Testing::create_drag(*window);
-  ASSERT_TRUE(drag.has_value());
-  ASSERT_TRUE(drag->outline.has_value());
-  EXPECT_EQ(drag->outline->max_x, 300.0F);
-  ASSERT_TRUE(drag->snapping.has_value());
-  EXPECT_TRUE(drag->snapping->guides->first.has_value());
-  Testing::route(*window, ev::MouseInput{false, shell::MouseButton::left});
-  const domain::Scene& scene = window->context().session.document().scenes().front();
-  ASSERT_EQ(window->context().session.selection().size(), 1U);
-  const domain::Node* made = scene.node(window->context().session.selection().front());
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->transform.translation.x, 100.0F);
-  const auto bounds = scene_draw::subtree_world_bounds(scene, made->id);
-  ASSERT_TRUE(bounds.has_value());
-  EXPECT_NEAR(bounds->max_x - bounds->min_x, 200.0F, 1e-3F) << "the snapped corner sets the width";
-  EXPECT_EQ(window->context().session.history().undo_entries().size(), 1U);
-}
-
-// A click snaps what it places beside the frame (its left edge at 300): a
-// rectangle's default-size corner, a text's press point, a line's end.
-TEST(CanvasSnapping, ACreationClickSnapsLikeADrag) {
-  struct Case {
-    const char* name;
-    florn::protocol::Tool tool;
-    base::Vec2 at;
-    float x, width;  // of the node after the click; width 0: not measured
-  };
-  const Case cases[] = {
-      {"a rectangle's corner 3 short of the edge", florn::protocol::Tool::Rectangle, {197, 50}, 197, 103},
-      {"a line's end 4 short of it", florn::protocol::Tool::Line, {196, 150}, 196, 104},
-      {"a text's press point 3 short of it", florn::protocol::Tool::Text, {297, 250}, 300, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto window = beside_a_frame();
-    window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{c.tool}});
-    Testing::route(*window, ev::CursorMoved{c.at.x, c.at.y});
-    Testing::route(*window, ev::MouseInput{true, shell::MouseButton::left});
-    Testing::route(*window, ev::MouseInput{false, shell::MouseButton::left});
-    const domain::Scene& scene = window->context().session.document().scenes().front();
-    ASSERT_EQ(window->context().session.selection().size(), 1U);
-    const domain::Node* made = scene.node(window->context().session.selection().front());
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->transform.translation.x, c.x);
-    if (c.width > 0) {
-      // A shape's stored size (a line's stroke reaches past its ends), else
-      // the path's drawn bounds.
-      std::optional<float> width;
-      if (const std::optional<base::Vec2> size = made->data.stored_size()) width = size->x;
-      if (const auto bounds = scene_draw::subtree_world_bounds(scene, made->id); !width && bounds) {
-        width = bounds->max_x - bounds->min_x;
-      }
-      ASSERT_TRUE(width.has_value());
-      EXPECT_NEAR(*width, c.width, 1e-3F) << "the snapped end sets the width";
-    }
-    EXPECT_EQ(window->context().session.history().undo_entries().size(), 1U);
-  }
 }
 
 // A press with the image tool forgets the last click like every creation
@@ -1403,42 +1333,6 @@ TEST(CanvasSnapping, ARectangleDrawnAndMovedAt81PercentLandsOnWholeUnitsWithSnap
       EXPECT_NEAR(moved.y, at.y + 3.0F / 0.81F, 1e-3F);
     }
   }
-}
-
-TEST(CanvasSnapping, AShiftDrawnSquareFollowsTheAxisWhoseGuideItsCornerMeets) {
-  auto window = beside_a_frame();
-  window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Frame}});
-  Testing::route(*window, ev::CursorMoved{50, 0});
-  Testing::route(*window, ev::MouseInput{true, shell::MouseButton::left});
-  Testing::route(*window, ev::ModifiersChanged{shell::Modifier::shift});
-  // The pointer is near no guide; the squared corner (246, 196) lies 4
-  // short of the frame's top edge at 200, so both sides become 200.
-  Testing::route(*window, ev::CursorMoved{246, 20});
-  const std::optional<CreateDrag>& drag = Testing::create_drag(*window);
-  ASSERT_TRUE(drag.has_value());
-  EXPECT_EQ(drag->outline, (domain::Bounds{50, 0, 250, 200}));
-  ASSERT_TRUE(drag->snapping.has_value());
-  EXPECT_FALSE(drag->snapping->guides->first.has_value()) << "no x guide: the right edge is at 250";
-  ASSERT_TRUE(drag->snapping->guides->second.has_value());
-  EXPECT_EQ(drag->snapping->guides->second->coordinate, 200.0F);
-  Testing::route(*window, ev::MouseInput{false, shell::MouseButton::left});
-  Testing::route(*window, ev::ModifiersChanged{0});
-  const domain::Node* made =
-      window->context().session.document().scenes().front().node(window->context().session.selection().front());
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->data.stored_size(), (base::Vec2{200, 200}));
-
-  // The pen shows where its point snaps; the anchor stays where it was
-  // pressed.
-  window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Pen}});
-  Testing::route(*window, ev::CursorMoved{500, 500});
-  Testing::route(*window, ev::MouseInput{true, shell::MouseButton::left});
-  Testing::route(*window, ev::MouseInput{false, shell::MouseButton::left});
-  Testing::route(*window, ev::CursorMoved{397, 450});
-  ASSERT_TRUE(drag.has_value());
-  ASSERT_TRUE(drag->snapping.has_value()) << "397 is 3 short of the frame's right edge";
-  EXPECT_EQ(drag->snapping->guides->first->coordinate, 400.0F);
-  EXPECT_EQ(drag->pen.front().anchor, (base::Vec2{500, 500}));
 }
 
 // ------------------------------------------------------------------ gizmo

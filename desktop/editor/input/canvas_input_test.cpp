@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/input/testing/box_path_page.hpp"
+#include "editor/input/testing/canvas_pages.hpp"
 #include "editor/input/testing/canvas_input_rig.hpp"
 #include "editor/testing/double_click_cases.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -460,7 +460,7 @@ struct Row {
   const domain::SceneId& scene = rig.scene;
 };
 
-// The box path's page (input/testing/box_path_page.hpp) on the canvas;
+// The box path's page (input/testing/canvas_pages.hpp) on the canvas;
 // scene points and window pixels coincide.
 struct BoxPath {
   BoxPath() : BoxPath(box_path_page()) {}
@@ -582,6 +582,135 @@ TEST(CanvasSnapping, SnapToPixelDropsTheGuideTheRoundedNodeNoLongerMeets) {
     rig.send(ev::MouseInput{false, shell::MouseButton::left});
   }
 }
+
+// The node a creation asks the edit verbs for (which make it, select it
+// and record it as one step): its kind, where it starts and its width.
+// A rectangle is asked for as a closed path from its corner, (0, 0), to
+// (width, height).
+struct Created {
+  enum class Kind { Path, Line, Text, Frame } kind;
+  float x = 0, width = 0, height = 0;
+};
+
+std::optional<Created> created(const protocol::Edit& edit) {
+  using Kind = Created::Kind;
+  if (const auto* path = std::get_if<protocol::Edit::NewPath>(&edit.value)) {
+    Created made{Kind::Path, path->x};
+    for (const domain::Subpath& subpath : path->subpaths) {
+      for (const domain::Segment& segment : subpath.segments) {
+        made.width = std::max(made.width, segment.to().x);
+        made.height = std::max(made.height, segment.to().y);
+      }
+    }
+    return made;
+  }
+  if (const auto* shape = std::get_if<protocol::Edit::NewShape>(&edit.value)) {
+    if (!std::holds_alternative<domain::Shape::Line>(shape->shape.kind)) return std::nullopt;
+    return Created{Kind::Line, shape->x, shape->width, shape->height};
+  }
+  if (const auto* text = std::get_if<protocol::Edit::NewText>(&edit.value)) return Created{Kind::Text, text->x};
+  if (const auto* frame = std::get_if<protocol::Edit::NewFrame>(&edit.value)) {
+    return Created{Kind::Frame, frame->x, frame->width, frame->height};
+  }
+  return std::nullopt;
+}
+
+TEST(CanvasSnapping, ARectangleDrawnBesideAFrameTakesItsEdge) {
+  Canvas canvas(beside_a_frame_page());
+  canvas.host.tool = protocol::Tool::Rectangle;
+  canvas.send(ev::CursorMoved{100, 250});
+  canvas.send(ev::MouseInput{true, shell::MouseButton::left});
+  // The corner 4 short of the frame's left edge (300): the width snaps.
+  canvas.send(ev::CursorMoved{296, 297});
+  const std::optional<CreateDrag>& drag = canvas.tools.create().drag();
+  ASSERT_TRUE(drag.has_value());
+  ASSERT_TRUE(drag->outline.has_value());
+  EXPECT_EQ(drag->outline->max_x, 300.0F);
+  ASSERT_TRUE(drag->snapping.has_value());
+  EXPECT_TRUE(drag->snapping->guides->first.has_value());
+  canvas.send(ev::MouseInput{false, shell::MouseButton::left});
+  // The edit verbs make the node, select it and record the step: the
+  // tools ask them for it once.
+  ASSERT_EQ(canvas.host.edits.size(), 1U);
+  const std::optional<Created> made = created(canvas.host.edits.front());
+  ASSERT_TRUE(made.has_value());
+  EXPECT_EQ(made->kind, Created::Kind::Path);
+  EXPECT_EQ(made->x, 100.0F);
+  EXPECT_NEAR(made->width, 200.0F, 1e-3F) << "the snapped corner sets the width";
+}
+
+// A click snaps what it places beside the frame (its left edge at 300): a
+// rectangle's default-size corner, a text's press point, a line's end.
+TEST(CanvasSnapping, ACreationClickSnapsLikeADrag) {
+  struct Case {
+    const char* name;
+    protocol::Tool tool;
+    base::Vec2 at;
+    Created::Kind kind;
+    float x, width;  // of the node asked for; width 0: not measured
+  };
+  const Case cases[] = {
+      {"a rectangle's corner 3 short of the edge", protocol::Tool::Rectangle, {197, 50}, Created::Kind::Path, 197, 103},
+      {"a line's end 4 short of it", protocol::Tool::Line, {196, 150}, Created::Kind::Line, 196, 104},
+      {"a text's press point 3 short of it", protocol::Tool::Text, {297, 250}, Created::Kind::Text, 300, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas(beside_a_frame_page());
+    canvas.host.tool = c.tool;
+    canvas.send(ev::CursorMoved{c.at.x, c.at.y});
+    canvas.send(ev::MouseInput{true, shell::MouseButton::left});
+    canvas.send(ev::MouseInput{false, shell::MouseButton::left});
+    // The edit verbs make the node, select it and record the step.
+    ASSERT_FALSE(canvas.host.edits.empty());
+    const std::optional<Created> made = created(canvas.host.edits.front());
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(made->kind, c.kind);
+    EXPECT_EQ(made->x, c.x);
+    if (c.width > 0) {
+      EXPECT_NEAR(made->width, c.width, 1e-3F) << "the snapped end sets the width";
+    }
+  }
+}
+
+TEST(CanvasSnapping, AShiftDrawnSquareFollowsTheAxisWhoseGuideItsCornerMeets) {
+  Canvas canvas(beside_a_frame_page());
+  canvas.host.tool = protocol::Tool::Frame;
+  canvas.send(ev::CursorMoved{50, 0});
+  canvas.send(ev::MouseInput{true, shell::MouseButton::left});
+  canvas.send(ev::ModifiersChanged{shell::Modifier::shift});
+  // The pointer is near no guide; the squared corner (246, 196) lies 4
+  // short of the frame's top edge at 200, so both sides become 200.
+  canvas.send(ev::CursorMoved{246, 20});
+  const std::optional<CreateDrag>& drag = canvas.tools.create().drag();
+  ASSERT_TRUE(drag.has_value());
+  EXPECT_EQ(drag->outline, (domain::Bounds{50, 0, 250, 200}));
+  ASSERT_TRUE(drag->snapping.has_value());
+  EXPECT_FALSE(drag->snapping->guides->first.has_value()) << "no x guide: the right edge is at 250";
+  ASSERT_TRUE(drag->snapping->guides->second.has_value());
+  EXPECT_EQ(drag->snapping->guides->second->coordinate, 200.0F);
+  canvas.send(ev::MouseInput{false, shell::MouseButton::left});
+  canvas.send(ev::ModifiersChanged{0});
+  // The frame the edit verbs are asked for.
+  ASSERT_EQ(canvas.host.edits.size(), 1U);
+  const std::optional<Created> made = created(canvas.host.edits.front());
+  ASSERT_TRUE(made.has_value());
+  EXPECT_EQ(made->kind, Created::Kind::Frame);
+  EXPECT_EQ((base::Vec2{made->width, made->height}), (base::Vec2{200, 200}));
+
+  // The pen shows where its point snaps; the anchor stays where it was
+  // pressed.
+  canvas.host.tool = protocol::Tool::Pen;
+  canvas.send(ev::CursorMoved{500, 500});
+  canvas.send(ev::MouseInput{true, shell::MouseButton::left});
+  canvas.send(ev::MouseInput{false, shell::MouseButton::left});
+  canvas.send(ev::CursorMoved{397, 450});
+  ASSERT_TRUE(drag.has_value());
+  ASSERT_TRUE(drag->snapping.has_value()) << "397 is 3 short of the frame's right edge";
+  EXPECT_EQ(drag->snapping->guides->first->coordinate, 400.0F);
+  EXPECT_EQ(drag->pen.front().anchor, (base::Vec2{500, 500}));
+}
+
 
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window

@@ -1,6 +1,8 @@
 #pragma once
-// A page holding one filled box path, (300, 300) to (400, 400), its anchors
-// at its corners: the path the canvas's point-editing tests open.
+// Pages the canvas's input is tested on, with and without a window: one
+// filled box path, (300, 300) to (400, 400), its anchors at its corners,
+// which the point-editing tests open; one frame 100 × 100 at (300, 100),
+// beside which the creation tools snap.
 
 #include <array>
 #include <utility>
@@ -30,6 +32,15 @@ inline BoxPathPage box_path_page() {
   page.scene = fixture.scene.id();
   page.document.add_scene(fixture.scene);
   return page;
+}
+
+inline domain::Document beside_a_frame_page() {
+  namespace fx = scene_draw::testing;
+  fx::SceneFixture fixture;
+  (void)fixture.add(fx::at(fx::frame(100, 100), 300, 100));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  return document;
 }
 
 }  // namespace florn::renderer::window
