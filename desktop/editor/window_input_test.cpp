@@ -45,7 +45,6 @@
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/core/readback/readback.hpp"
-#include "renderer/interaction/gizmo/gizmo.hpp"
 #include "renderer/testing/offscreen.hpp"
 #include "editor/input/text_menu.hpp"
 #include "editor/input/widget_input.hpp"
@@ -893,11 +892,11 @@ TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
 
 // The canvas's input where it crosses areas: a key reaching the history
 // through the command runner, or the tools through it (Escape ending a
-// drag, the scale tool's gesture or the point editing), a path's point
-// added by the edit verbs, a new
-// document dropping the hover and placing the orbit camera, a click command
-// reaching the canvas, the creation tools' nodes made by the edit verbs,
-// the gizmo over the orbit camera a 3D document gives the window, the
+// drag, the scale tool's gesture or the point editing), a click command
+// reaching the canvas, a tool chosen by command dropping the image
+// placement, the edit verbs making the nodes the tools ask for (a path's
+// point, a rectangle then moved at 81%), a new document dropping the hover
+// and placing the orbit camera, which a resize of the window sizes, the
 // prototype links the frame shows and the top bar's switch, the comment
 // tool's comments, the outlines drawn on lavapipe, and the pointer's cursor
 // reaching the control connection.
@@ -1337,23 +1336,13 @@ TEST(CanvasSnapping, ARectangleDrawnAndMovedAt81PercentLandsOnWholeUnitsWithSnap
 
 // ------------------------------------------------------------------ gizmo
 
-// A unit box at the origin of a 3D scene seen from +z, selected, with an
-// 800 × 600 orbit viewport; `placed` turns or scales it.
+// The 3D scene of one box (input/testing/canvas_pages.hpp) given to the
+// window as a new document, the box selected, with an 800 × 600 orbit
+// viewport.
 struct Space {
-  explicit Space(const domain::Transform3& placed = {}) {
-    const domain::SceneCamera stored{domain::SceneCamera::Perspective{{0, 0, 10}, {0, 0, 0}, 0.9F, 0.1F, 500.0F}};
-    const domain::Scene flat = domain::Scene::new_with_root("Space", stored);
-    domain::Scene space(flat.id(), "Space", domain::SceneKind::ThreeD, stored, domain::PrototypeDevice{}, flat.root(),
-                        flat.nodes());
-    domain::Mesh mesh;
-    mesh.source.kind = domain::MeshSource::Box{{1, 1, 1}};
-    domain::Node node = scene_draw::new_node_owned_name("Box", domain::NodeData{mesh});
-    node.transform = placed;
-    box = node.id;
-    EXPECT_TRUE(space.insert(space.root(), std::move(node), 0).has_value());
-    scene = space.id();
-    domain::Document document = domain::Document::untitled();
-    document.add_scene(std::move(space));
+  Space() {
+    domain::Document document = space_document({}, box);
+    scene = document.scenes().front().id();
     window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
     EXPECT_TRUE(window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
     EXPECT_TRUE(Testing::orbit(*window).has_value());
@@ -1361,176 +1350,10 @@ struct Space {
     window->areas().selection_operations.set_selection({box});
   }
   void send(const shell::WindowEvent& event) { Testing::route(*window, event); }
-  // The screen point a third along the x handle from the centre.
-  base::Vec2 on_x_handle(std::uint8_t mode) const {
-    const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
-    const gizmo::Gizmo g = gizmo::at(window->areas().selection_operations.gizmo_target()->centre, axes, mode, *Testing::orbit(*window), 1.0F);
-    const base::Vec2 c = g.screen_centre;
-    const base::Vec2 tip = g.handles[0].a_screen;
-    return {c.x + (tip.x - c.x) * 0.66F, c.y + (tip.y - c.y) * 0.66F};
-  }
-  domain::Transform3 transform() const {
-    return window->context().session.document().scene(scene)->node(box)->transform;
-  }
   std::unique_ptr<EditorWindow> window;
   domain::SceneId scene;
   domain::NodeId box;
 };
-
-TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
-  for (const bool scaling : {false, true}) {
-    SCOPED_TRACE(scaling ? "scale" : "move");
-    Space space;
-    ASSERT_TRUE(space.window->areas().selection_operations.gizmo_target().has_value());
-    if (scaling) space.window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::Key{"r", true}});
-    const domain::Transform3 before = space.transform();
-    const base::Vec2 at = space.on_x_handle(scaling ? gizmo::Scale : gizmo::Move);
-    space.send(ev::CursorMoved{at.x, at.y});
-    space.send(ev::MouseInput{true, shell::MouseButton::left});
-    ASSERT_TRUE(space.window->areas().tools.transform().drag().has_value()) << "the press grabs the handle";
-    EXPECT_EQ(space.window->areas().tools.transform().drag()->mode, TransformDrag::Mode::GizmoAxis);
-    EXPECT_EQ(space.window->areas().tools.transform().drag()->gizmo.scale, scaling);
-    space.send(ev::CursorMoved{at.x + 60, at.y});
-    const domain::Transform3 dragged = space.transform();
-    if (scaling) {
-      EXPECT_GT(dragged.scale.x, 1.0F);
-      EXPECT_EQ(dragged.scale.y, 1.0F);
-      EXPECT_EQ(dragged.translation, before.translation);
-    } else {
-      EXPECT_GT(dragged.translation.x, 0.1F);
-      EXPECT_NEAR(dragged.translation.y, 0.0F, 1e-5);
-      EXPECT_NEAR(dragged.translation.z, 0.0F, 1e-5);
-    }
-    EXPECT_TRUE(space.window->context().session.history().undo_entries().empty()) << "a preview until the release";
-    space.send(ev::MouseInput{false, shell::MouseButton::left});
-    EXPECT_FALSE(space.window->areas().tools.transform().drag().has_value());
-    EXPECT_EQ(space.transform(), dragged);
-    ASSERT_EQ(space.window->context().session.history().undo_entries().size(), 1U);
-    ASSERT_TRUE(space.window->areas().history_steps.apply_undo().value_or(false));
-    EXPECT_EQ(space.transform(), before);
-  }
-}
-
-// On a box turned a quarter about z the scale gizmo's x handle points along
-// the box's own x axis (up the screen), and dragging it stretches the box
-// along that axis alone; moving and turning keep the world axes. An own
-// axis scaled to nothing gives no scale gizmo.
-TEST(CanvasGizmo, TheScaleHandlesFollowATurnedNodesOwnAxes) {
-  const float half = std::sqrt(0.5F);
-  domain::Transform3 turned;
-  turned.rotation = base::Quat{0.0F, 0.0F, half, half};
-  Space space(turned);
-  for (const GizmoMode mode : {GizmoMode::Translate, GizmoMode::Rotate}) {
-    const std::optional<GizmoTarget> target = space.window->areas().selection_operations.gizmo_target(mode);
-    ASSERT_TRUE(target.has_value());
-    EXPECT_EQ(target->axes[0], (base::Vec3{1, 0, 0}));
-    EXPECT_EQ(target->axes[2], (base::Vec3{0, 0, 1}));
-  }
-  space.window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::Key{"r", true}});
-  const std::optional<GizmoTarget> target = space.window->areas().selection_operations.gizmo_target(GizmoMode::Scale);
-  ASSERT_TRUE(target.has_value());
-  const std::array<base::Vec3, 3> expected{base::Vec3{0, 1, 0}, base::Vec3{-1, 0, 0}, base::Vec3{0, 0, 1}};
-  for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_NEAR(target->axes[i].x, expected[i].x, 1e-5F) << i;
-    EXPECT_NEAR(target->axes[i].y, expected[i].y, 1e-5F) << i;
-    EXPECT_NEAR(target->axes[i].z, expected[i].z, 1e-5F) << i;
-  }
-  const gizmo::Gizmo g = gizmo::at(target->centre, target->axes, gizmo::Scale, *Testing::orbit(*space.window), 1.0F);
-  const base::Vec2 c = g.screen_centre;
-  const base::Vec2 tip = g.handles[0].a_screen;
-  EXPECT_NEAR(tip.x, c.x, 0.5F);
-  EXPECT_LT(tip.y, c.y - 50.0F) << "the x handle points up the screen";
-  const base::Vec2 at{c.x + (tip.x - c.x) * 0.66F, c.y + (tip.y - c.y) * 0.66F};
-  space.send(ev::CursorMoved{at.x, at.y});
-  space.send(ev::MouseInput{true, shell::MouseButton::left});
-  ASSERT_TRUE(space.window->areas().tools.transform().drag().has_value()) << "the press grabs the x handle";
-  EXPECT_EQ(space.window->areas().tools.transform().drag()->gizmo.index, 0U);
-  space.send(ev::CursorMoved{at.x, at.y - 40});
-  space.send(ev::MouseInput{false, shell::MouseButton::left});
-  EXPECT_GT(space.transform().scale.x, 1.2F);
-  EXPECT_EQ(space.transform().scale.y, 1.0F);
-  EXPECT_EQ(space.transform().scale.z, 1.0F);
-
-  domain::Transform3 flat;
-  flat.scale = {1.0F, 0.0F, 1.0F};
-  Space squashed(flat);
-  EXPECT_TRUE(squashed.window->areas().selection_operations.gizmo_target(GizmoMode::Translate).has_value());
-  EXPECT_FALSE(squashed.window->areas().selection_operations.gizmo_target(GizmoMode::Scale).has_value());
-}
-
-// The selection's 3D bounds and the gizmo follow the box through the drag
-// and stay where the release left it, and go back with the undo.
-TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
-  Space space;
-  const auto bounds = [&]() -> std::optional<pick::WorldBox> {
-    const std::optional<SelectionEntry> entry = space.window->areas().selection_operations.selection_entry(space.box);
-    if (!entry) return std::nullopt;
-    const auto* spatial = std::get_if<SelectionEntry::Spatial>(&entry->value);
-    if (spatial == nullptr) return std::nullopt;
-    return spatial->bounds;
-  };
-  const std::optional<pick::WorldBox> before = bounds();
-  ASSERT_TRUE(before.has_value());
-  ASSERT_TRUE(space.window->areas().selection_operations.gizmo_target().has_value());
-  const base::Vec3 centre = space.window->areas().selection_operations.gizmo_target()->centre;
-  const base::Vec2 at = space.on_x_handle(gizmo::Move);
-  space.send(ev::CursorMoved{at.x, at.y});
-  space.send(ev::MouseInput{true, shell::MouseButton::left});
-  const auto follows = [&](const char* when) {
-    SCOPED_TRACE(when);
-    const float moved = space.transform().translation.x;
-    ASSERT_GT(moved, 0.1F);
-    const std::optional<pick::WorldBox> now = bounds();
-    ASSERT_TRUE(now.has_value());
-    EXPECT_NEAR(now->min.x, before->min.x + moved, 1e-4F);
-    EXPECT_NEAR(now->max.x, before->max.x + moved, 1e-4F);
-    EXPECT_NEAR(now->min.y, before->min.y, 1e-4F);
-    ASSERT_TRUE(space.window->areas().selection_operations.gizmo_target().has_value());
-    EXPECT_NEAR(space.window->areas().selection_operations.gizmo_target()->centre.x, centre.x + moved, 1e-4F);
-  };
-  space.send(ev::CursorMoved{at.x + 40, at.y});
-  follows("while dragging");
-  space.send(ev::CursorMoved{at.x + 60, at.y});
-  space.send(ev::MouseInput{false, shell::MouseButton::left});
-  follows("after the release");
-  ASSERT_TRUE(space.window->areas().history_steps.apply_undo().value_or(false));
-  EXPECT_EQ(bounds(), before);
-  EXPECT_NEAR(space.window->areas().selection_operations.gizmo_target()->centre.x, centre.x, 1e-5F);
-}
-
-TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
-  Space space;
-  space.window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::Key{"e", true}});
-  const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
-  const gizmo::Gizmo g = gizmo::at(space.window->areas().selection_operations.gizmo_target()->centre, axes, gizmo::Rotate,
-                                   *Testing::orbit(*space.window), 1.0F);
-  // The z ring faces the camera: a circle on screen around the centre.
-  const base::Vec2 c = g.screen_centre;
-  const base::Vec2 on = g.handles[2].a_screen;
-  const float radius = std::hypot(on.x - c.x, on.y - c.y);
-  const float start = std::atan2(on.y - c.y, on.x - c.x);
-  space.send(ev::CursorMoved{on.x, on.y});
-  space.send(ev::MouseInput{true, shell::MouseButton::left});
-  ASSERT_TRUE(space.window->areas().tools.transform().drag().has_value());
-  ASSERT_EQ(space.window->areas().tools.transform().drag()->mode, TransformDrag::Mode::GizmoRing);
-  ASSERT_EQ(space.window->areas().tools.transform().drag()->gizmo.index, 2U);
-  // Three quarters of a turn in steps of 30 degrees, through ±180.
-  for (int step = 1; step <= 9; ++step) {
-    const float angle = start + static_cast<float>(step) * std::numbers::pi_v<float> / 6.0F;
-    space.send(ev::CursorMoved{c.x + radius * std::cos(angle), c.y + radius * std::sin(angle)});
-  }
-  const float turned = space.window->areas().tools.transform().drag()->gizmo.turned;
-  EXPECT_NEAR(std::abs(turned), 1.5F * std::numbers::pi_v<float>, 0.05F) << "the turn never jumps at half a turn";
-  const domain::Transform3 dragged = space.transform();
-  EXPECT_NEAR(std::abs(dragged.rotation.z), std::sin(0.75F * std::numbers::pi_v<float>), 0.03F);
-  EXPECT_NEAR(dragged.rotation.x, 0.0F, 1e-5);
-  EXPECT_NEAR(dragged.rotation.y, 0.0F, 1e-5);
-  EXPECT_TRUE(space.window->context().session.history().undo_entries().empty());
-  space.send(ev::MouseInput{false, shell::MouseButton::left});
-  ASSERT_EQ(space.window->context().session.history().undo_entries().size(), 1U);
-  ASSERT_TRUE(space.window->areas().history_steps.apply_undo().value_or(false));
-  EXPECT_EQ(space.transform().rotation, (domain::Transform3{}.rotation));
-}
 
 TEST(CanvasGizmo, TheOrbitCameraSpansTheWindowAfterAResize) {
   Space space;
@@ -1538,28 +1361,6 @@ TEST(CanvasGizmo, TheOrbitCameraSpansTheWindowAfterAResize) {
   ASSERT_TRUE(Testing::orbit(*space.window).has_value());
   EXPECT_EQ(Testing::orbit(*space.window)->width, 1000.0F);
   EXPECT_EQ(Testing::orbit(*space.window)->height, 700.0F);
-}
-
-TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
-  Space space;
-  const base::Vec2 at = space.on_x_handle(gizmo::Move);
-  space.send(ev::CursorMoved{at.x, at.y});
-  space.send(ev::MouseInput{true, shell::MouseButton::left});
-  ASSERT_TRUE(space.window->areas().tools.transform().drag().has_value());
-  space.send(ev::MouseInput{false, shell::MouseButton::left});
-  EXPECT_TRUE(space.window->context().session.history().undo_entries().empty());
-
-  domain::Document document = space.window->context().session.document();
-  ASSERT_TRUE(domain::command::Command::apply(domain::command::SetLocked{space.scene, space.box, true}, document)
-                  .has_value());
-  ASSERT_TRUE(
-      space.window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
-  space.window->size_orbit(800, 600);
-  space.window->areas().selection_operations.set_selection({space.box});
-  space.send(ev::CursorMoved{at.x, at.y});
-  space.send(ev::MouseInput{true, shell::MouseButton::left});
-  EXPECT_FALSE(space.window->areas().tools.transform().drag().has_value());
-  space.send(ev::MouseInput{false, shell::MouseButton::left});
 }
 
 // --------------------------------------------------------- prototype links

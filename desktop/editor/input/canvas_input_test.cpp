@@ -3,10 +3,11 @@
 // marquee selection, a move drag as one undo step, the side and rotation
 // handles under the pointer, snapping and Ctrl turning it off, the double
 // click into groups and frames and its timing, wheel panning and zooming
-// about the cursor, and a path's points opened from its frame's edge. What
+// about the cursor, a path's points opened from its frame's edge, and the
+// 3D gizmo's handles and rings dragged as one undo step. What
 // crosses into other areas (the keys through the command runner, a new
 // document, the creation tools' nodes and a path's point made by the edit
-// verbs, the 3D gizmo, the prototype links, the comment tool, the drawn
+// verbs, the orbit camera's room, the prototype links, the comment tool, the drawn
 // outlines and the pointer's cursor) is tested on the window
 // (window_input_test.cpp).
 
@@ -27,6 +28,7 @@
 #include "editor/testing/double_click_cases.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/interaction/gizmo/gizmo.hpp"
 #include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer::window {
@@ -711,6 +713,216 @@ TEST(CanvasSnapping, AShiftDrawnSquareFollowsTheAxisWhoseGuideItsCornerMeets) {
   EXPECT_EQ(drag->pen.front().anchor, (base::Vec2{500, 500}));
 }
 
+
+// ------------------------------------------------------------------ gizmo
+
+// A unit box at the origin of a 3D scene seen from +z, selected, with an
+// 800 × 600 orbit viewport; `placed` turns or scales it.
+// The box selected in the open 3D scene, with the orbit camera and the
+// meshes a new document gives the gizmo, over an 800 × 600 viewport.
+struct Space {
+  explicit Space(const domain::Transform3& placed = {}) : canvas(space_document(placed, box)) {
+    canvas.host.gizmo.reset_orbit();
+    canvas.host.gizmo.collect_open_scene();
+    EXPECT_TRUE(canvas.host.orbit.has_value());
+    if (canvas.host.orbit) {
+      canvas.host.orbit->width = 800;
+      canvas.host.orbit->height = 600;
+    }
+    canvas.host.selection_operations.set_selection({box});
+  }
+  void send(const shell::WindowEvent& event) { canvas.send(event); }
+  // The gizmo's mode, as its keys set it (W, E, R through the command
+  // runner).
+  void mode(GizmoMode mode) { canvas.host.gizmo_state.set_gizmo_mode(mode); }
+  // The screen point a third along the x handle from the centre.
+  base::Vec2 on_x_handle(std::uint8_t mode) const {
+    const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
+    const gizmo::Gizmo g =
+        gizmo::at(canvas.host.selection_operations.gizmo_target()->centre, axes, mode, *canvas.host.orbit, 1.0F);
+    const base::Vec2 c = g.screen_centre;
+    const base::Vec2 tip = g.handles[0].a_screen;
+    return {c.x + (tip.x - c.x) * 0.66F, c.y + (tip.y - c.y) * 0.66F};
+  }
+  domain::Transform3 transform() const { return canvas.transform(box); }
+  domain::NodeId box;
+  Canvas canvas;
+  const domain::SceneId& scene = canvas.scene;
+};
+
+TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
+  for (const bool scaling : {false, true}) {
+    SCOPED_TRACE(scaling ? "scale" : "move");
+    Space space;
+    ASSERT_TRUE(space.canvas.host.selection_operations.gizmo_target().has_value());
+    if (scaling) space.mode(GizmoMode::Scale);
+    const domain::Transform3 before = space.transform();
+    const base::Vec2 at = space.on_x_handle(scaling ? gizmo::Scale : gizmo::Move);
+    space.send(ev::CursorMoved{at.x, at.y});
+    space.send(ev::MouseInput{true, shell::MouseButton::left});
+    ASSERT_TRUE(space.canvas.tools.transform().drag().has_value()) << "the press grabs the handle";
+    EXPECT_EQ(space.canvas.tools.transform().drag()->mode, TransformDrag::Mode::GizmoAxis);
+    EXPECT_EQ(space.canvas.tools.transform().drag()->gizmo.scale, scaling);
+    space.send(ev::CursorMoved{at.x + 60, at.y});
+    const domain::Transform3 dragged = space.transform();
+    if (scaling) {
+      EXPECT_GT(dragged.scale.x, 1.0F);
+      EXPECT_EQ(dragged.scale.y, 1.0F);
+      EXPECT_EQ(dragged.translation, before.translation);
+    } else {
+      EXPECT_GT(dragged.translation.x, 0.1F);
+      EXPECT_NEAR(dragged.translation.y, 0.0F, 1e-5);
+      EXPECT_NEAR(dragged.translation.z, 0.0F, 1e-5);
+    }
+    EXPECT_TRUE(space.canvas.session().history().undo_entries().empty()) << "a preview until the release";
+    space.send(ev::MouseInput{false, shell::MouseButton::left});
+    EXPECT_FALSE(space.canvas.tools.transform().drag().has_value());
+    EXPECT_EQ(space.transform(), dragged);
+    ASSERT_EQ(space.canvas.session().history().undo_entries().size(), 1U);
+    ASSERT_TRUE(space.canvas.history.apply_undo().value_or(false));
+    EXPECT_EQ(space.transform(), before);
+  }
+}
+
+// On a box turned a quarter about z the scale gizmo's x handle points along
+// the box's own x axis (up the screen), and dragging it stretches the box
+// along that axis alone; moving and turning keep the world axes. An own
+// axis scaled to nothing gives no scale gizmo.
+TEST(CanvasGizmo, TheScaleHandlesFollowATurnedNodesOwnAxes) {
+  const float half = std::sqrt(0.5F);
+  domain::Transform3 turned;
+  turned.rotation = base::Quat{0.0F, 0.0F, half, half};
+  Space space(turned);
+  for (const GizmoMode mode : {GizmoMode::Translate, GizmoMode::Rotate}) {
+    const std::optional<GizmoTarget> target = space.canvas.host.selection_operations.gizmo_target(mode);
+    ASSERT_TRUE(target.has_value());
+    EXPECT_EQ(target->axes[0], (base::Vec3{1, 0, 0}));
+    EXPECT_EQ(target->axes[2], (base::Vec3{0, 0, 1}));
+  }
+  space.mode(GizmoMode::Scale);
+  const std::optional<GizmoTarget> target = space.canvas.host.selection_operations.gizmo_target(GizmoMode::Scale);
+  ASSERT_TRUE(target.has_value());
+  const std::array<base::Vec3, 3> expected{base::Vec3{0, 1, 0}, base::Vec3{-1, 0, 0}, base::Vec3{0, 0, 1}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(target->axes[i].x, expected[i].x, 1e-5F) << i;
+    EXPECT_NEAR(target->axes[i].y, expected[i].y, 1e-5F) << i;
+    EXPECT_NEAR(target->axes[i].z, expected[i].z, 1e-5F) << i;
+  }
+  const gizmo::Gizmo g = gizmo::at(target->centre, target->axes, gizmo::Scale, *space.canvas.host.orbit, 1.0F);
+  const base::Vec2 c = g.screen_centre;
+  const base::Vec2 tip = g.handles[0].a_screen;
+  EXPECT_NEAR(tip.x, c.x, 0.5F);
+  EXPECT_LT(tip.y, c.y - 50.0F) << "the x handle points up the screen";
+  const base::Vec2 at{c.x + (tip.x - c.x) * 0.66F, c.y + (tip.y - c.y) * 0.66F};
+  space.send(ev::CursorMoved{at.x, at.y});
+  space.send(ev::MouseInput{true, shell::MouseButton::left});
+  ASSERT_TRUE(space.canvas.tools.transform().drag().has_value()) << "the press grabs the x handle";
+  EXPECT_EQ(space.canvas.tools.transform().drag()->gizmo.index, 0U);
+  space.send(ev::CursorMoved{at.x, at.y - 40});
+  space.send(ev::MouseInput{false, shell::MouseButton::left});
+  EXPECT_GT(space.transform().scale.x, 1.2F);
+  EXPECT_EQ(space.transform().scale.y, 1.0F);
+  EXPECT_EQ(space.transform().scale.z, 1.0F);
+
+  domain::Transform3 flat;
+  flat.scale = {1.0F, 0.0F, 1.0F};
+  Space squashed(flat);
+  EXPECT_TRUE(squashed.canvas.host.selection_operations.gizmo_target(GizmoMode::Translate).has_value());
+  EXPECT_FALSE(squashed.canvas.host.selection_operations.gizmo_target(GizmoMode::Scale).has_value());
+}
+
+// The selection's 3D bounds and the gizmo follow the box through the drag
+// and stay where the release left it, and go back with the undo.
+TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
+  Space space;
+  const auto bounds = [&]() -> std::optional<pick::WorldBox> {
+    const std::optional<SelectionEntry> entry = space.canvas.host.selection_operations.selection_entry(space.box);
+    if (!entry) return std::nullopt;
+    const auto* spatial = std::get_if<SelectionEntry::Spatial>(&entry->value);
+    if (spatial == nullptr) return std::nullopt;
+    return spatial->bounds;
+  };
+  const std::optional<pick::WorldBox> before = bounds();
+  ASSERT_TRUE(before.has_value());
+  ASSERT_TRUE(space.canvas.host.selection_operations.gizmo_target().has_value());
+  const base::Vec3 centre = space.canvas.host.selection_operations.gizmo_target()->centre;
+  const base::Vec2 at = space.on_x_handle(gizmo::Move);
+  space.send(ev::CursorMoved{at.x, at.y});
+  space.send(ev::MouseInput{true, shell::MouseButton::left});
+  const auto follows = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const float moved = space.transform().translation.x;
+    ASSERT_GT(moved, 0.1F);
+    const std::optional<pick::WorldBox> now = bounds();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_NEAR(now->min.x, before->min.x + moved, 1e-4F);
+    EXPECT_NEAR(now->max.x, before->max.x + moved, 1e-4F);
+    EXPECT_NEAR(now->min.y, before->min.y, 1e-4F);
+    ASSERT_TRUE(space.canvas.host.selection_operations.gizmo_target().has_value());
+    EXPECT_NEAR(space.canvas.host.selection_operations.gizmo_target()->centre.x, centre.x + moved, 1e-4F);
+  };
+  space.send(ev::CursorMoved{at.x + 40, at.y});
+  follows("while dragging");
+  space.send(ev::CursorMoved{at.x + 60, at.y});
+  space.send(ev::MouseInput{false, shell::MouseButton::left});
+  follows("after the release");
+  ASSERT_TRUE(space.canvas.history.apply_undo().value_or(false));
+  EXPECT_EQ(bounds(), before);
+  EXPECT_NEAR(space.canvas.host.selection_operations.gizmo_target()->centre.x, centre.x, 1e-5F);
+}
+
+TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
+  Space space;
+  space.mode(GizmoMode::Rotate);
+  const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
+  const gizmo::Gizmo g = gizmo::at(space.canvas.host.selection_operations.gizmo_target()->centre, axes, gizmo::Rotate,
+                                   *space.canvas.host.orbit, 1.0F);
+  // The z ring faces the camera: a circle on screen around the centre.
+  const base::Vec2 c = g.screen_centre;
+  const base::Vec2 on = g.handles[2].a_screen;
+  const float radius = std::hypot(on.x - c.x, on.y - c.y);
+  const float start = std::atan2(on.y - c.y, on.x - c.x);
+  space.send(ev::CursorMoved{on.x, on.y});
+  space.send(ev::MouseInput{true, shell::MouseButton::left});
+  ASSERT_TRUE(space.canvas.tools.transform().drag().has_value());
+  ASSERT_EQ(space.canvas.tools.transform().drag()->mode, TransformDrag::Mode::GizmoRing);
+  ASSERT_EQ(space.canvas.tools.transform().drag()->gizmo.index, 2U);
+  // Three quarters of a turn in steps of 30 degrees, through ±180.
+  for (int step = 1; step <= 9; ++step) {
+    const float angle = start + static_cast<float>(step) * std::numbers::pi_v<float> / 6.0F;
+    space.send(ev::CursorMoved{c.x + radius * std::cos(angle), c.y + radius * std::sin(angle)});
+  }
+  const float turned = space.canvas.tools.transform().drag()->gizmo.turned;
+  EXPECT_NEAR(std::abs(turned), 1.5F * std::numbers::pi_v<float>, 0.05F) << "the turn never jumps at half a turn";
+  const domain::Transform3 dragged = space.transform();
+  EXPECT_NEAR(std::abs(dragged.rotation.z), std::sin(0.75F * std::numbers::pi_v<float>), 0.03F);
+  EXPECT_NEAR(dragged.rotation.x, 0.0F, 1e-5);
+  EXPECT_NEAR(dragged.rotation.y, 0.0F, 1e-5);
+  EXPECT_TRUE(space.canvas.session().history().undo_entries().empty());
+  space.send(ev::MouseInput{false, shell::MouseButton::left});
+  ASSERT_EQ(space.canvas.session().history().undo_entries().size(), 1U);
+  ASSERT_TRUE(space.canvas.history.apply_undo().value_or(false));
+  EXPECT_EQ(space.transform().rotation, (domain::Transform3{}.rotation));
+}
+
+TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
+  Space space;
+  const base::Vec2 at = space.on_x_handle(gizmo::Move);
+  space.send(ev::CursorMoved{at.x, at.y});
+  space.send(ev::MouseInput{true, shell::MouseButton::left});
+  ASSERT_TRUE(space.canvas.tools.transform().drag().has_value());
+  space.send(ev::MouseInput{false, shell::MouseButton::left});
+  EXPECT_TRUE(space.canvas.session().history().undo_entries().empty());
+
+  ASSERT_TRUE(space.canvas.session()
+                  .apply_command(domain::command::SetLocked{space.scene, space.box, true}, SessionLocks{})
+                  .has_value());
+  space.canvas.host.selection_operations.set_selection({space.box});
+  space.send(ev::CursorMoved{at.x, at.y});
+  space.send(ev::MouseInput{true, shell::MouseButton::left});
+  EXPECT_FALSE(space.canvas.tools.transform().drag().has_value());
+  space.send(ev::MouseInput{false, shell::MouseButton::left});
+}
 
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window
