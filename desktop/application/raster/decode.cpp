@@ -24,6 +24,8 @@ std::expected<images::DecodedImage, images::ImageDecodeError> decode(
   std::unreachable();
 }
 
+void remember_processor_features() { internal::remember_webp_processor_features(); }
+
 std::optional<std::size_t> announced_byte_count(std::span<const std::uint8_t> bytes) {
   const auto format = identify(bytes);
   if (!format) return std::nullopt;

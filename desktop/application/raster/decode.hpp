@@ -47,6 +47,13 @@ class PixelProgress {
 [[nodiscard]] std::expected<images::DecodedImage, images::ImageDecodeError> decode(
     std::span<const std::uint8_t> bytes, PixelProgress* progress = nullptr);
 
+// For a process that decodes one picture and ends: the codecs ask the
+// processor about each of its features once, not once for every table they
+// set up, which in a virtual machine costs a trap to the host each time.
+// Only for the process's only thread, before any picture is decoded or
+// encoded.
+void remember_processor_features();
+
 // The decoded byte count (width × height × 4) that the header of `bytes`
 // announces, as the format's pre-scan reads it; nothing is decoded, no
 // codec library is called. No value when the bytes are not PNG, JPEG or

@@ -392,6 +392,7 @@ void write_frame(std::expected<DecodedImage, ImageDecodeError> answer, PixelStre
 
 void run(WorkerAllocator& allocator) {
   std::signal(SIGPIPE, SIG_IGN);
+  application::raster::remember_processor_features();
   const std::uint8_t ready[1] = {kReadyByte};
   if (!write_all(ready)) return;
   PixelStream stream;

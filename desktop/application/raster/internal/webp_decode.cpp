@@ -1,9 +1,15 @@
 #include "application/raster/internal/webp_decode.hpp"
 
+#include <array>
 #include <cstring>
 #include <optional>
 
 #include <webp/decode.h>
+
+// libwebp's question to the processor, which a program may replace
+// (src/dsp/dsp.h, not among the installed headers): whether the processor
+// has a feature, named by libwebp's CPUFeature enumeration.
+extern "C" int (*VP8GetCPUInfo)(int feature);
 
 namespace florn::application::raster::internal {
 
@@ -66,7 +72,32 @@ std::expected<std::size_t, ImageDecodeError> prescan_webp(std::span<const std::u
   return canvas.value_or(*frame);
 }
 
+// libwebp's own answers, each asked for once. Its question costs two cpuid
+// instructions, and it asks once for every kernel table it sets up (nine
+// for a lossy picture); in a virtual machine each cpuid traps to the host
+// (about 3 us), which a process that decodes one picture pays in full.
+using FeatureQuestion = int (*)(int feature);
+FeatureQuestion g_ask_processor = nullptr;
+std::array<signed char, 16> g_answers = [] {
+  std::array<signed char, 16> unknown{};
+  unknown.fill(-1);
+  return unknown;
+}();
+
+int remembered_answer(int feature) {
+  if (feature < 0 || static_cast<std::size_t>(feature) >= g_answers.size()) return g_ask_processor(feature);
+  signed char& answer = g_answers[static_cast<std::size_t>(feature)];
+  if (answer < 0) answer = g_ask_processor(feature) != 0 ? 1 : 0;
+  return answer;
+}
+
 }  // namespace
+
+void remember_webp_processor_features() {
+  if (VP8GetCPUInfo == nullptr || VP8GetCPUInfo == remembered_answer) return;
+  g_ask_processor = VP8GetCPUInfo;
+  VP8GetCPUInfo = remembered_answer;
+}
 
 std::expected<std::size_t, ImageDecodeError> webp_prescanned_byte_count(std::span<const std::uint8_t> bytes) {
   return prescan_webp(bytes);

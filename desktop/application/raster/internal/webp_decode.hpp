@@ -22,4 +22,9 @@ namespace florn::application::raster::internal {
 [[nodiscard]] std::expected<std::size_t, images::ImageDecodeError> webp_prescanned_byte_count(
     std::span<const std::uint8_t> bytes);
 
+// Has libwebp ask the processor about each of its features once and keep
+// the answer, instead of once for every kernel table it sets up. Only for a
+// process's only thread, before any WebP is decoded or encoded.
+void remember_webp_processor_features();
+
 }  // namespace florn::application::raster::internal
