@@ -13,8 +13,10 @@ namespace {
 
 // A huge page on x86-64 and on arm64 with 4 KiB pages.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Below two huge pages the alignment slack would outweigh the faults saved.
-constexpr std::size_t kHugeThreshold = 2 * kHugePage;
+// From one huge page on: in small pages a 2 MiB buffer takes 512 faults on
+// first touch, a microsecond or more each in a virtual machine, against
+// one; the alignment's slack is address space that is never touched.
+constexpr std::size_t kHugeThreshold = kHugePage;
 
 bool uses_huge_pages(std::size_t block_size) { return block_size >= kHugeThreshold; }
 

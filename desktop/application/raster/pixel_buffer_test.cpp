@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,15 +21,22 @@ bool holds(const PixelBuffer& buffer, const std::vector<std::uint8_t>& bytes) {
          std::equal(bytes.begin(), bytes.end(), buffer.bytes().begin(), buffer.bytes().end());
 }
 
-// Sizes on both sides of the point where huge pages are asked for, which
-// changes how the block is allocated and freed.
+// Sizes on both sides of the point where huge pages are asked for (one
+// huge page), which changes how the block is allocated and freed; from
+// there on a block starts on a huge page's boundary, so its whole huge
+// pages can be the block's own.
 TEST(PixelBuffer, KeepsEveryByteWrittenAndMovesWithoutCopying) {
   constexpr std::size_t kMiB = std::size_t{1} << 20;
-  for (const std::size_t size : {std::size_t{1}, std::size_t{4095}, 4 * kMiB - 1, 4 * kMiB, 9 * kMiB + 7}) {
+  constexpr std::size_t kHugePage = 2 * kMiB;
+  for (const std::size_t size : {std::size_t{1}, std::size_t{4095}, kHugePage - 1, kHugePage, 3 * kMiB,
+                                 4 * kMiB - 1, 4 * kMiB, 9 * kMiB + 7}) {
     SCOPED_TRACE(size);
     const std::vector<std::uint8_t> bytes = pattern(size);
     PixelBuffer written = PixelBuffer::uninitialized(size);
     ASSERT_EQ(written.size(), size);
+    if (size >= kHugePage) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(written.data()) % kHugePage, 0U);
+    }
     std::copy(bytes.begin(), bytes.end(), written.data());
     EXPECT_TRUE(holds(written, bytes));
 
