@@ -83,7 +83,8 @@ class PixelStream final : public application::raster::PixelProgress {
     handed_end_ = pages_.begin;
     const int capacity = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
     pipe_capacity_ = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
-    piece_ = on_several_cores() ? kPiece : std::max(kPiece, pipe_capacity_);
+    several_cores_ = on_several_cores();
+    piece_ = several_cores_ ? kPiece : std::max(kPiece, pipe_capacity_);
     begun_ = true;
   }
 
@@ -134,7 +135,6 @@ class PixelStream final : public application::raster::PixelProgress {
   // A huge page. The ring's size is a multiple of it, so that every page of
   // the ring is the ring's alone, and the image is given back in them.
   static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  static constexpr std::size_t kLeastRing = 2 * kHugePage;
   // Rows of the ring beyond the pipe's capacity: more than the 16 rows a
   // decoder asks for past those it has reported final.
   static constexpr std::size_t kRingRowsBeyondPipe = 64;
@@ -192,12 +192,19 @@ class PixelStream final : public application::raster::PixelProgress {
     released_ = to;
   }
 
+  // The ring's least size. On a single processor the decoder never runs
+  // while the editor reads, so one huge page beside the editor's 1 MiB pipe
+  // is room enough, and a 1024 × 1024 picture goes round 2 MiB instead of
+  // readying all 4 MiB of its image; on several, a second one lets the
+  // decoder run ahead while the editor copies.
+  std::size_t least_ring() const { return several_cores_ ? 2 * kHugePage : kHugePage; }
+
   // Makes the ring when the picture is taller than it; otherwise, or when
   // the budget refuses it, the rows stay in the image's buffer.
   void start_ring() {
     if (stride_ == 0) return;
     const std::size_t least = pipe_capacity_ + kRingRowsBeyondPipe * stride_;
-    const std::size_t bytes = std::max(kLeastRing, (least + kHugePage - 1) / kHugePage * kHugePage);
+    const std::size_t bytes = std::max(least_ring(), (least + kHugePage - 1) / kHugePage * kHugePage);
     if (bytes / stride_ >= height_) return;
     try {
       ring_ = application::images::PixelBuffer::uninitialized(bytes);
@@ -250,6 +257,7 @@ class PixelStream final : public application::raster::PixelProgress {
   std::uint32_t ring_rows_ = 0;
   std::size_t pipe_capacity_ = 0;  // bytes the pipe on standard output holds at most
   std::size_t piece_ = kPiece;     // bytes worth a wake-up of the editor
+  bool several_cores_ = true;      // whether this process may run on more than one processor
   std::uintptr_t released_ = 0;  // address up to which the image's pages were given back
 };
 

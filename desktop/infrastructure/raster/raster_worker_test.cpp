@@ -251,6 +251,8 @@ void expect_pixels_passed_on_as_in_process() {
   using application::raster::testing::noise;
   std::vector<std::pair<const char*, Bytes>> inputs = {
       {"just past the ring", application::raster::testing::write_jpeg(1031, 1027, noise(1031 * 1027 * 3, 3))},
+      {"just past a single processor's ring",
+       application::raster::testing::write_jpeg(1031, 515, noise(1031 * 515 * 3, 9))},
       {"within it", application::raster::testing::write_jpeg(700, 301, noise(700 * 301 * 3, 4))},
       {"within it, in huge pages", application::raster::testing::write_jpeg(8192, 128, noise(8192 * 128 * 3, 6))},
       {"round it twice", application::raster::testing::write_jpeg(513, 4500, noise(513 * 4500 * 3, 5))},
