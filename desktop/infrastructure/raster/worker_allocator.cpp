@@ -103,12 +103,16 @@ void platform_free(void* block, std::size_t size) {
   }
 }
 
-// A block that crosses between the two kinds is copied once.
+// A block that crosses between the two kinds is copied once. One that
+// grows into a mapped block lies in huge pages as a whole, as one that
+// grows within them does: advised before the copy first touches it, which
+// would otherwise fault in its first MiB a small page at a time.
 void* platform_realloc(void* block, std::size_t old_size, std::size_t new_size) {
   if (!is_mapped(old_size) && !is_mapped(new_size)) return __libc_realloc(block, new_size);
   if (is_mapped(old_size) && is_mapped(new_size)) return remap_block(block, old_size, new_size);
   void* moved = platform_malloc(new_size);
   if (moved == nullptr) return nullptr;
+  if (is_mapped(new_size)) ::madvise(moved, mapped_length(new_size), MADV_HUGEPAGE);
   std::memcpy(moved, block, std::min(old_size, new_size));
   platform_free(block, old_size);
   return moved;

@@ -35,7 +35,8 @@ extern const BackingAllocator kPlatformAllocator;
 // 2 MiB boundary and is a whole number of 2 MiB long, so that huge pages
 // can back all of it (far fewer faults than small pages). Advising them is
 // left to their owners, except that a block which grows lies in huge pages
-// as a whole: its whole mapping is advised first, which also joins again
+// as a whole (also one that grows from the C library's heap into a mapped
+// block, before its bytes are copied): its whole mapping is advised first, which also joins again
 // the parts an owner's advice on part of it split off, so that it grows as
 // one mapping, in place or moved to another boundary, which carries its
 // huge pages over whole. (A block the C library maps lies wherever the
