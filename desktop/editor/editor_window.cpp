@@ -249,7 +249,9 @@ EditorWindow::ShownStamps EditorWindow::shown_stamps() const {
   }
   return ShownStamps{areas_->tools.shown_stamp(), cameras.value, areas_->panel_controller.shown_stamp(),
                      bands_.shown_stamp(), bands_.agent_menus().shown_stamp(), areas_->text_entry.shown_stamp(),
-                     areas_->pickers.shown_stamp(), areas_->comment_threads.shown_stamp(), tool_.value()};
+                     areas_->pickers.shown_stamp(), areas_->comment_threads.shown_stamp(), tool_.value(),
+                     areas_->screens.shown_stamp(), areas_->onboarding.shown_stamp(),
+                     areas_->context_menu.shown_stamp()};
 }
 
 void EditorWindow::ask_frame_for_changes() {

@@ -255,6 +255,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
     std::uint64_t text_entry = 0;
     std::uint64_t pickers = 0;
     std::uint64_t comments = 0;
+    std::uint64_t screens = 0;
+    std::uint64_t onboarding = 0;
+    std::uint64_t context_menu = 0;
     std::uint64_t tool = 0;
     bool operator==(const ShownStamps&) const = default;
   };

@@ -174,6 +174,7 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
   bands_.open_floating_at(context_menus::menu_rows(enabled, session.stamp),
                           ui::Rect{placed.origin.x, placed.origin.y, placed.size.x, placed.size.y});
   session_.emplace(std::move(session));
+  shown_.moved();
   keys_.restore_keyboard_focus();
 }
 
@@ -186,6 +187,7 @@ bool CanvasContextMenu::current(const ContextMenuSession &session) const {
 void CanvasContextMenu::drop() {
   if (!session_) return;
   session_.reset();
+  shown_.moved();
   panel_controller_.close_floating();
 }
 
@@ -193,6 +195,7 @@ void CanvasContextMenu::drop() {
 
 void CanvasContextMenu::hover(float x, float y) {
   if (!session_) return;
+  shown_.moved();
   ContextMenuSession session = std::move(*session_);
   session_.reset();
   if (session.closing) {
@@ -201,11 +204,11 @@ void CanvasContextMenu::hover(float x, float y) {
   }
   (void)session.menu.pointer(widgets::surface::PointerPhase::Move, {x, y});
   session_.emplace(std::move(session));
-  context_.redraw.request_redraw();
 }
 
 void CanvasContextMenu::pointer(bool pressed, bool primary, base::Vec2 point) {
   if (!session_) return;
+  shown_.moved();
   ContextMenuSession session = std::move(*session_);
   session_.reset();
   std::uint8_t action = context_menus::no_action;
@@ -225,7 +228,6 @@ void CanvasContextMenu::pointer(bool pressed, bool primary, base::Vec2 point) {
   } else {
     panel_controller_.close_floating();
   }
-  context_.redraw.request_redraw();
 }
 
 void CanvasContextMenu::choose(const widgets::context_menu::MenuContext &stamp, std::uint8_t action) {
@@ -233,6 +235,7 @@ void CanvasContextMenu::choose(const widgets::context_menu::MenuContext &stamp, 
   if (!session_ || session_->stamp != stamp || action >= context_menus::action_count) return;
   ContextMenuSession session = std::move(*session_);
   session_.reset();
+  shown_.moved();
   panel_controller_.close_floating();
   if (!current(session)) return;
   run(action, session.targets);

@@ -13,6 +13,7 @@
 #include "base/math/vec2.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "editor/documents/selection_entry.hpp"
 #include "editor/picker/stale_menu.hpp"
 #include "editor/events/operation_context.hpp"
@@ -106,6 +107,9 @@ class CanvasContextMenu final : public StaleMenu {
   // Forgets the menu, whose band has gone already or is being replaced.
   void forget() { session_.reset(); }
   [[nodiscard]] const std::optional<ContextMenuSession> &session() const { return session_; }
+  // Moved each time the shown menu changes: it opens, closes, or a hover or
+  // press reached it.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
 
  private:
   EditorContext &context_;
@@ -119,6 +123,7 @@ class CanvasContextMenu final : public StaleMenu {
   ContextMenuFields &fields_;
   std::optional<ContextMenuSession> session_;
   std::uint64_t serial_ = 0;
+  ShownStamp shown_;
 };
 
 }  // namespace florn::renderer::window

@@ -7,6 +7,7 @@
 // wheel, a theme change) are the window's (window_menus_test.cpp).
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -140,6 +141,34 @@ TEST(ContextMenu, DuplicateSelectsTheCopiesAndLockAndHideSetRatherThanToggle) {
     w.menu.run(static_cast<std::uint8_t>(menu::Action::Hide), {w.a});
     EXPECT_TRUE(w.node(w.a)->locked);
     EXPECT_FALSE(w.node(w.a)->visible);
+  }
+}
+
+// The window draws the menu's change only when its stamp moved: opening it,
+// a hover and a press over it and its closing move it; a hover, a press or
+// a drop with no menu shown leave it.
+TEST(ContextMenu, OpeningAHoverAPressAndClosingMoveTheStampAndNoMenuLeavesIt) {
+  MenuPage w;
+  w.selection.set_selection({w.a});
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool moves;
+  };
+  const std::vector<Step> steps{
+      {"a hover with no menu", [&] { w.menu.hover(360, 360); }, false},
+      {"a press with no menu", [&] { w.menu.pointer(true, true, {360, 360}); }, false},
+      {"a drop with no menu", [&] { w.menu.drop(); }, false},
+      {"a secondary press on the selection opens it", [&] { w.menu.open({350, 350}, w.window); }, true},
+      {"a hover over it", [&] { w.menu.hover(360, 360); }, true},
+      {"a secondary release", [&] { w.menu.pointer(false, false, {360, 360}); }, true},
+      {"it is dropped", [&] { w.menu.drop(); }, true},
+      {"a hover after it went", [&] { w.menu.hover(370, 370); }, false},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = w.menu.shown_stamp();
+    step.run();
+    EXPECT_EQ(w.menu.shown_stamp() != before, step.moves) << step.what;
   }
 }
 

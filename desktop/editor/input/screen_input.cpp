@@ -57,7 +57,6 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
   if (host_.panel_text_focused() && parts_.bands.floating_open()) {
     if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
       if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) (void)parts_.panel_controller.key(*key);
-      context_.redraw.request_redraw();
       return true;
     }
   }
@@ -105,14 +104,12 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
       layout::Shaper measure;
       if (parts_.agent.place_onboarding_text(x, y, extend, double_press, measure)) parts_.onboarding.rebuild();
     }
-    context_.redraw.request_redraw();
     return true;
   }
   const ScreenEvent screen_event = pointer ? ScreenEvent(*pointer) : ScreenEvent(*key);
   // A chooser over the welcome screen takes everything while it is up.
   if (parts_.screens.welcome_chooser()) {
     parts_.screens.chooser_input(screen_event);
-    context_.redraw.request_redraw();
     return true;
   }
   BandScreen& up = *parts_.screens.up();
@@ -126,7 +123,6 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
       if (const auto* theme = intent.get_if<ui::Intent::SetTheme>()) parts_.settings.choose_theme(theme->theme);
     }
     if (parts_.screens.settings()) upkeep_.rebuild_overlay_bands();
-    context_.redraw.request_redraw();
     return true;
   }
   if (primary_press && intents.empty()) parts_.screens.place_welcome_text(x, y, extend, double_press);
@@ -135,7 +131,6 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
   if (!intents.empty() || band.dirty || band.surface.dirty) {
     parts_.welcome.intents(std::move(intents));
   }
-  context_.redraw.request_redraw();
   return true;
 }
 

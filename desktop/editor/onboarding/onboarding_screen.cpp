@@ -41,7 +41,7 @@ void OnboardingScreen::rebuild() {
   const bool dark = host_.appearance_dark();
   layout::Shaper measure;
   agent_state_.rebuild_onboarding(dark, measure);
-  context_.redraw.request_redraw();
+  shown_stamp_.moved();
 }
 
 // ---------------------------------------------------------------- opening
@@ -100,7 +100,6 @@ void OnboardingScreen::pump() {
 void OnboardingScreen::key_saved(const std::optional<std::string>& error) {
   if (!agent_state_.agent_key_saved(error)) return;
   rebuild();
-  context_.redraw.request_redraw();
 }
 
 // ---------------------------------------------------------------- leaving
@@ -123,9 +122,9 @@ void OnboardingScreen::finish() {
   shown_ = false;
   if (screens_.kind() == ScreenKind::Onboarding) screens_.set_kind(ScreenKind::None);
   if (!shown) return;
+  shown_stamp_.moved();
   if (screens_.welcome()) {
     host_.fit_window_to_screen();
-    context_.redraw.request_redraw();
     return;
   }
   if (window_) {
@@ -141,7 +140,6 @@ void OnboardingScreen::finish() {
     }
   }
   upkeep_.reset_outbox();
-  context_.redraw.request_redraw();
 }
 
 }  // namespace florn::renderer::window

@@ -19,6 +19,7 @@
 #include "domain/document/document.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/context/mutation_error.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "shell/shell.hpp"
 #include "ui/intent.hpp"
 
@@ -83,6 +84,9 @@ class OnboardingScreen {
   void key_saved(const std::optional<std::string>& error);
   // Lays the band out again from the desk's model.
   void rebuild();
+  // Moved each time what the screen shows changes: its band laid out
+  // again, the screen left.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_stamp_.count(); }
   // Whether the screen is up; the reference stays valid for the screen's life.
   [[nodiscard]] const bool& shown() const { return shown_; }
   // Marks the screen up or down without opening or leaving it (no band, no
@@ -100,6 +104,7 @@ class OnboardingScreen {
   UpkeepActions& upkeep_;
   const std::shared_ptr<shell::Window>& window_;
   bool shown_ = false;
+  ShownStamp shown_stamp_;
 };
 
 }  // namespace florn::renderer::window

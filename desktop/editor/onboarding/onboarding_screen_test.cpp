@@ -11,6 +11,7 @@
 #include "editor/onboarding/onboarding_screen.hpp"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -189,6 +190,32 @@ TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneSce
   f.onboarding.finish();
   EXPECT_FALSE(f.agent_state().onboarding().band);
   EXPECT_EQ(f.session().document().scenes().size(), 1U);
+}
+
+// The window draws the screen's change only when its stamp moved: opening
+// it, its band's intents and the leaving move it; pumping, rebuilding or
+// leaving a screen that is not up leave it.
+TEST(OnboardingScreen, OpeningAnIntentAndLeavingMoveTheStampAndIdleStepsDoNot) {
+  Fixture f;
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool moves;
+  };
+  const std::vector<Step> steps{
+      {"a rebuild while the screen is not up", [&] { f.onboarding.rebuild(); }, false},
+      {"a pump while the screen is not up", [&] { f.onboarding.pump(); }, false},
+      {"leaving a screen that is not up", [&] { f.onboarding.finish(); }, false},
+      {"the screen opens", [&] { f.onboarding.open(); }, true},
+      {"an event its band took, without intents", [&] { f.onboarding.apply_intents({}); }, true},
+      {"the screen is left", [&] { f.onboarding.finish(); }, true},
+      {"leaving it again", [&] { f.onboarding.finish(); }, false},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = f.onboarding.shown_stamp();
+    step.run();
+    EXPECT_EQ(f.onboarding.shown_stamp() != before, step.moves) << step.what;
+  }
 }
 
 }  // namespace FLORN_UNIT

@@ -42,11 +42,13 @@ class Screens::WelcomeView final : public BandScreen {
   [[nodiscard]] ScreenKind kind() const override { return ScreenKind::Welcome; }
   [[nodiscard]] const domain::Scene& scene() const override { return screens_.welcome_->band.surface.scene; }
   std::vector<ui::Intent> input(const ScreenEvent& event) override {
+    screens_.shown_.moved();
     return band_input(screens_.welcome_->band, event);
   }
   // The welcome screen keeps its own size.
   bool resize(base::Vec2) override { return false; }
   void close() override {
+    if (screens_.welcome_ || screens_.welcome_chooser_) screens_.shown_.moved();
     screens_.welcome_.reset();
     screens_.welcome_chooser_.reset();
     if (screens_.kind_ == ScreenKind::Welcome) screens_.kind_ = ScreenKind::None;
@@ -61,7 +63,10 @@ class Screens::SettingsView final : public BandScreen {
   explicit SettingsView(Screens& screens) : screens_(screens) {}
   [[nodiscard]] ScreenKind kind() const override { return ScreenKind::Settings; }
   [[nodiscard]] const domain::Scene& scene() const override { return screens_.settings_->surface.scene; }
-  std::vector<ui::Intent> input(const ScreenEvent& event) override { return band_input(*screens_.settings_, event); }
+  std::vector<ui::Intent> input(const ScreenEvent& event) override {
+    screens_.shown_.moved();
+    return band_input(*screens_.settings_, event);
+  }
   // The screen spans the window: a usable size other than its own is taken.
   bool resize(base::Vec2 points) override {
     ui::Settings& settings = *screens_.settings_;
@@ -70,9 +75,11 @@ class Screens::SettingsView final : public BandScreen {
     settings.size = points;
     settings.dirty = true;
     screens_.settings_viewport_changed_ = true;
+    screens_.shown_.moved();
     return true;
   }
   void close() override {
+    if (screens_.settings_) screens_.shown_.moved();
     screens_.settings_.reset();
     if (screens_.kind_ == ScreenKind::Settings) screens_.kind_ = ScreenKind::None;
   }
@@ -101,6 +108,7 @@ void Screens::show_welcome(base::Sender<WelcomeJob> jobs, std::unique_ptr<ui::Te
   welcome_.emplace(WelcomeScreen{std::move(jobs), std::move(editing)});
   if (recovery_off_) welcome_->message = std::string(kRecoveryOffNotice);
   kind_ = ScreenKind::Welcome;
+  shown_.moved();
 }
 
 void Screens::set_welcome_busy(bool busy) {
@@ -133,6 +141,7 @@ void Screens::place_welcome_text(float x, float y, bool extend, bool word) {
   if (!welcome_) return;
   layout::Shaper measure;
   (void)welcome_->band.place_text(x, y, extend, word, measure);
+  shown_.moved();
 }
 
 std::optional<bool> Screens::welcome_text_context(float x, float y) {
@@ -150,6 +159,7 @@ void Screens::mark_welcome_dirty() {
 
 std::vector<ui::Intent> Screens::welcome_key(const ui::KeyEvent& event) {
   if (!welcome_) return {};
+  shown_.moved();
   return welcome_->band.key(event);
 }
 
@@ -163,10 +173,12 @@ void Screens::show_chooser(platform::RootChooser chooser, bool dark) {
   welcome_chooser_.emplace(std::move(chooser), dark);
   layout::Shaper measure;
   welcome_chooser_->surface().layout(measure);
+  shown_.moved();
 }
 
 void Screens::chooser_input(const ScreenEvent& event) {
   if (!welcome_chooser_) return;
+  shown_.moved();
   if (const auto* pointer = std::get_if<ui::PointerEvent>(&event)) {
     welcome_chooser_->pointer(*pointer);
   } else {
@@ -206,6 +218,7 @@ void Screens::refresh_welcome() {
     screen.band.surface.relayout_text_field("welcome/name", *session, false, measure);
   }
   screen.band.surface.layout(measure);
+  shown_.moved();
 }
 
 WelcomeFollowUp Screens::welcome_intent(ui::Intent& intent) {
@@ -372,6 +385,7 @@ void Screens::open_settings() {
   settings_->size = {760.0F, 520.0F};
   settings_status_.clear();
   kind_ = ScreenKind::Settings;
+  shown_.moved();
 }
 
 void Screens::rebuild_settings(const ui::SettingsModel& model) {
@@ -379,6 +393,7 @@ void Screens::rebuild_settings(const ui::SettingsModel& model) {
   settings_->rebuild(model);
   layout::Shaper measure;
   settings_->surface.layout(measure);
+  shown_.moved();
 }
 
 bool Screens::close_settings() {

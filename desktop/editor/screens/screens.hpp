@@ -21,6 +21,7 @@
 
 #include "application/welcome/welcome_access.hpp"
 #include "base/channel/channel.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "editor/screens/present_window_ptr.hpp"
 #include "editor/screens/screen.hpp"
 #include "editor/screens/welcome_state.hpp"
@@ -58,7 +59,13 @@ class Screens {
   [[nodiscard]] const ScreenKind& kind() const { return kind_; }
   // `kind` is the screen up from now on, as the window's end and the
   // onboarding screen's close say.
-  void set_kind(ScreenKind kind) { kind_ = kind; }
+  void set_kind(ScreenKind kind) {
+    if (kind_ != kind) shown_.moved();
+    kind_ = kind;
+  }
+  // Moved each time what a screen shows changes: a screen shown, closed,
+  // rebuilt or laid out, an event its band or the chooser sheet took.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
 
   // ------------------------------------------------------------- welcome
   // Shows the welcome screen, its jobs going to `jobs`; `editing` edits its
@@ -90,6 +97,7 @@ class Screens {
   // nothing else changes with it (the screen up, the sheet): the window's
   // teardown drops it.
   void put_welcome(WelcomeScreen screen) {
+    shown_.moved();
     welcome_.reset();
     welcome_.emplace(std::move(screen));
   }
@@ -99,14 +107,20 @@ class Screens {
     welcome_.reset();
     return taken;
   }
-  void drop_welcome() { welcome_.reset(); }
+  void drop_welcome() {
+    if (welcome_) shown_.moved();
+    welcome_.reset();
+  }
   // Unsaved work is not journalled this run: the welcome screen says so
   // whenever it has nothing else to say.
   void set_recovery_off();
   // The chooser sheet over the welcome screen while it is up.
   [[nodiscard]] const std::optional<platform::ChooserSheet>& welcome_chooser() const { return welcome_chooser_; }
   // The sheet goes unanswered (the window is quitting).
-  void drop_chooser() { welcome_chooser_.reset(); }
+  void drop_chooser() {
+    if (welcome_chooser_) shown_.moved();
+    welcome_chooser_.reset();
+  }
   // The sheet over the welcome screen, laid out; it replaces any other.
   void show_chooser(platform::RootChooser chooser, bool dark);
   // One event for the sheet; a finished sheet goes, else it is laid out.
@@ -188,6 +202,7 @@ class Screens {
   bool settings_viewport_changed_ = false;
   std::optional<WindowFit> fit_;
   PresentWindowPtr present_;
+  ShownStamp shown_;
   std::unique_ptr<WelcomeView> welcome_view_;
   std::unique_ptr<SettingsView> settings_view_;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -279,6 +280,46 @@ TEST(Screens, InputReachesTheScreenThatIsUp) {
   EXPECT_FALSE(w.screens.welcome_chooser()) << "a cancelled sheet goes";
   EXPECT_EQ(answers, std::vector<std::optional<std::string>>{std::nullopt});
   EXPECT_EQ(w.screens.up()->kind(), ScreenKind::Welcome);
+}
+
+// The window draws a screen's change only when the screens' stamp moved, so
+// each step that changes what a screen shows moves it, and one that changes
+// nothing (a rebuild of a screen that is not open, a second close, the kind
+// it already has) leaves it.
+TEST(Screens, EachChangeOfAScreenMovesTheStampAndAnIdleStepDoesNot) {
+  Screens screens;
+  auto [sender, receiver] = base::channel<WelcomeJob>();
+  const ScreenEvent escape{ui::KeyEvent::named(ui::KeyName::Escape)};
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool moves;
+  };
+  const std::vector<Step> steps{
+      {"settings rebuilt while closed", [&] { screens.rebuild_settings(ui::SettingsModel{}); }, false},
+      {"the welcome screen refreshed while not shown", [&] { screens.refresh_welcome(); }, false},
+      {"a key for a welcome band not shown", [&] { (void)screens.welcome_key(ui::KeyEvent::named(ui::KeyName::Tab)); },
+       false},
+      {"the settings screen opens", [&] { screens.open_settings(); }, true},
+      {"settings rebuilt", [&] { screens.rebuild_settings(ui::SettingsModel{}); }, true},
+      {"an event for the settings band", [&] { (void)screens.up()->input(escape); }, true},
+      {"a resize to the size it has", [&] { (void)screens.up()->resize({760.0F, 520.0F}); }, false},
+      {"a resize it takes", [&] { (void)screens.up()->resize({1200.0F, 800.0F}); }, true},
+      {"the kind it already has", [&] { screens.set_kind(ScreenKind::Settings); }, false},
+      {"the settings screen closes", [&] { (void)screens.close_settings(); }, true},
+      {"closing it again", [&] { (void)screens.close_settings(); }, false},
+      {"the welcome screen shows", [&] { screens.show_welcome(std::move(sender)); }, true},
+      {"the welcome screen refreshed", [&] { screens.refresh_welcome(); }, true},
+      {"a key for the welcome band", [&] { (void)screens.welcome_key(ui::KeyEvent::named(ui::KeyName::Tab)); }, true},
+      {"an event for a chooser sheet not open", [&] { screens.chooser_input(escape); }, false},
+      {"the welcome screen ends", [&] { (void)screens.end_welcome(); }, true},
+      {"ending it again", [&] { (void)screens.end_welcome(); }, false},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = screens.shown_stamp();
+    step.run();
+    EXPECT_EQ(screens.shown_stamp() != before, step.moves) << step.what;
+  }
 }
 
 TEST(Screens, AWindowFitCompletesOnlyAtTheSizeItAskedFor) {

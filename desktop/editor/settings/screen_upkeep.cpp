@@ -57,7 +57,6 @@ void ScreenUpkeep::settings_takes_keyboard() {
 void ScreenUpkeep::reset_outbox() {
   context_.outbox.reset();
   parts_.layer_rows.post_view();
-  context_.redraw.request_redraw();
 }
 
 }  // namespace florn::renderer::window

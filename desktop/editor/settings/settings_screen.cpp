@@ -69,7 +69,6 @@ protocol::Reply SettingsScreen::show_notice(std::uint8_t kind) {
   notice_ = kind;
   notice_deadline_ = context_.clock.now() + std::chrono::seconds(3);
   upkeep_.rebuild_overlay_bands();
-  context_.redraw.request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};
 }
 

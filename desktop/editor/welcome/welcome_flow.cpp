@@ -153,7 +153,6 @@ void WelcomeFlow::intents(std::vector<ui::Intent> intents) {
     }
   }
   upkeep_.rebuild_overlay_bands();
-  context_.redraw.request_redraw();
 }
 
 // --------------------------------------------------------------- choosers
