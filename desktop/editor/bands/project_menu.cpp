@@ -80,7 +80,7 @@ void ProjectMenu::action(Entry entry, std::uint64_t index) {
   typing_.end();
   const auto refuse = [&](std::string_view text) {
     host_.note_project_refusal(std::string(text));
-    context_.redraw.request_redraw();
+    shown_.moved();
   };
   switch (entry) {
     case Entry::New:
@@ -131,7 +131,6 @@ bool ProjectMenu::file_shortcut(const shell::LogicalKey& key, shell::Modifiers m
       return false;
     }
     panel_controller_.sync();
-    context_.redraw.request_redraw();
     return true;
   }
   return false;
@@ -207,7 +206,7 @@ void ProjectMenu::take_picks_and_notice() {
     if (canvas_chrome::Toast::validate(refused->message)) {
       toast_.show(true, refused->message, false, context_.clock.now());
     }
-    context_.redraw.request_redraw();
+    shown_.moved();
   }
 }
 

@@ -22,6 +22,7 @@
 #include "base/uuid/uuid.hpp"
 #include "domain/document/document.hpp"
 #include "editor/context/editor_context.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "platform/chooser/root_chooser.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
@@ -144,6 +145,9 @@ class ProjectMenu {
   // Takes the queued picks and the project requests' answers; a refusal
   // among them (the last answer of the frame) is toasted.
   void take_picks_and_notice();
+  // Moved each time the menu has a notice to show: a refusal of its own,
+  // which the next frame's `take_picks_and_notice` toasts, and the toast.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
 
  private:
   // Posts `request` to the window's own control handling as a client's,
@@ -171,6 +175,7 @@ class ProjectMenu {
   std::vector<application::welcome::RecentProject> recent_projects_;
   std::vector<application::welcome::RecentProject> menu_recents_;
   std::shared_ptr<PickQueues> pick_queues_ = std::make_shared<PickQueues>();
+  ShownStamp shown_;
 };
 
 }  // namespace florn::renderer::window

@@ -3,6 +3,7 @@
 // their own.
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,38 @@ TEST(OmnibarInput, KeysEditTheComposersPromptAndWhatTheFieldDoesNotTakeGoesToThe
   field.clear();
   EXPECT_EQ(composer.omnibar_text, "");
   EXPECT_EQ(field.field().session().text(), "");
+}
+
+// The window draws the field's change only when its stamp moved: a typed
+// key, a caret a press placed, a menu key, Escape and a cleared prompt move
+// it; Enter without an agent and a command key the field does not take
+// leave it.
+TEST(OmnibarInput, EachEditOfTheFieldMovesItsStampAndAKeyItDoesNotTakeDoesNot) {
+  FieldHost host;
+  ContextFixture parts;
+  ComposerPromptStub composer;
+  composer.omnibar_focus = true;
+  OmnibarInput field(parts.context, composer, host, host);
+  const shell::Modifiers command = shell::Modifier::command;
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool moves;
+  };
+  const std::vector<Step> steps{
+      {"a typed key", [&] { (void)field.key(std::string("a"), "a", 0); }, true},
+      {"Enter without an agent", [&] { (void)field.key(shell::NamedKey::enter, std::nullopt, 0); }, false},
+      {"a command key the field does not take", [&] { (void)field.key(std::string("k"), "k", command); }, false},
+      {"a press placing the caret", [&] { field.place_caret(0.0F, 1.0F, false, false); }, true},
+      {"a text menu's key", [&] { field.menu_key(ui::KeyEvent::named(ui::KeyName::SelectAll)); }, true},
+      {"the prompt cleared", [&] { field.clear(); }, true},
+      {"Escape", [&] { (void)field.key(shell::NamedKey::escape, std::nullopt, 0); }, true},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = field.shown_stamp();
+    step.run();
+    EXPECT_EQ(field.shown_stamp() != before, step.moves) << step.what;
+  }
 }
 
 }  // namespace FLORN_UNIT

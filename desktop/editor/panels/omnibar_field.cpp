@@ -100,7 +100,7 @@ void OmnibarInput::place_caret(float offset, float scale, bool extend, bool doub
     return canvas_chrome::measure_text(prefix, "Inter", 13.0F * scale);
   });
   prompt.session().place(caret, extend, double_press);
-  context_.redraw.request_redraw();
+  shown_.moved();
 }
 
 protocol::Reply OmnibarInput::key(const shell::LogicalKey& key, const std::optional<std::string>& text,
@@ -121,7 +121,6 @@ protocol::Reply OmnibarInput::key(const shell::LogicalKey& key, const std::optio
         break;
       case shell::NamedKey::escape:
         blur();
-        context_.redraw.request_redraw();
         return protocol::Reply{protocol::Reply::Ok{}};
       case shell::NamedKey::arrow_left:
       case shell::NamedKey::arrow_right:
@@ -146,7 +145,7 @@ protocol::Reply OmnibarInput::key(const shell::LogicalKey& key, const std::optio
   // A slash that became the prompt's first character asks for a skill.
   if (!slash_before && composer_.composer().omnibar_text.starts_with('/')) skills_.open_skill_menu();
   last_edit_ = context_.clock.now();
-  context_.redraw.request_redraw();
+  shown_.moved();
   return protocol::Reply{protocol::Reply::Ok{}};
 }
 
@@ -161,17 +160,20 @@ void OmnibarInput::menu_key(const ui::KeyEvent& event) {
   (void)prompt.apply(event);
   composer_.set_omnibar_text(prompt.session().text());
   last_edit_ = context_.clock.now();
+  shown_.moved();
 }
 
 void OmnibarInput::clear() {
   composer_.set_omnibar_text({});
   if (field_) field_->session().begin("");
+  shown_.moved();
 }
 
 void OmnibarInput::blur() {
   composer_.set_omnibar_focus(false);
   host_.omnibar_left();
   last_edit_.reset();
+  shown_.moved();
 }
 
 }  // namespace florn::renderer::window

@@ -5,10 +5,12 @@
 // omnibar_geometry.hpp). The hit tests and the press that focuses it are
 // `WidgetInput`'s (omnibar_input.cpp).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "editor/context/editor_context.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "editor/panels/omnibar_geometry.hpp"
 #include "editor/panels/omnibar_host.hpp"
 #include "protocol/codec/reply.hpp"
@@ -46,6 +48,8 @@ class OmnibarInput {
   void blur();
   // The clipboard changed: the field takes it the next time it is reached.
   void drop_field() { field_.reset(); }
+  // Moved each time the field's text, caret or focus changes.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
 
  private:
   EditorContext& context_;
@@ -54,6 +58,7 @@ class OmnibarInput {
   SkillMenuOpener& skills_;
   std::optional<omnibar::Field> field_;
   std::optional<Instant> last_edit_;
+  ShownStamp shown_;
 };
 
 }  // namespace florn::renderer::window
