@@ -86,7 +86,6 @@ void EditorWindow::window_resized(std::uint32_t width, std::uint32_t height) {
   // A playing prototype is fitted again to the new room.
   areas_->prototype_player.refit();
   areas_->pickers.place_colour_picker();
-  request_redraw();
 }
 
 void EditorWindow::size_orbit(float width, float height) {

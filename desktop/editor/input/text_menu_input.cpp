@@ -164,7 +164,6 @@ void WidgetInput::route_text_menu_key(const ui::Intent::MenuKey& key) {
   }
   parts_.panel_controller.sync();
   parts_.fields.rebuild_screens();
-  context_.redraw.request_redraw();
 }
 
 }  // namespace florn::renderer::window
