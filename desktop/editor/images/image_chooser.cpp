@@ -43,7 +43,7 @@ std::optional<std::string> ImageImports::show_root_sheet(const std::vector<appli
   image_chooser_request_ = image;
   layout::Shaper measure;
   image_chooser_->surface().layout(measure);
-  context_.redraw.request_redraw();
+  shown_.moved();
   return std::nullopt;
 }
 
@@ -81,7 +81,9 @@ void ImageImports::place_image(const domain::SceneId& scene, base::Vec2 point) {
 }
 
 void ImageImports::drop_image_chooser(std::uint64_t request) {
-  if (image_chooser_request_ == request) image_chooser_.reset();
+  if (image_chooser_request_ != request || !image_chooser_) return;
+  image_chooser_.reset();
+  shown_.moved();
 }
 
 double ImageImports::scale() const { return std::max(context_.view.scale, 0.1); }
@@ -115,7 +117,7 @@ bool ImageImports::route_chooser_input(const shell::WindowEvent& event, double c
     layout::Shaper measure;
     image_chooser_->surface().layout(measure);
   }
-  context_.redraw.request_redraw();
+  shown_.moved();
   return true;
 }
 

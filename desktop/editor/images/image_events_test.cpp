@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -100,6 +101,43 @@ TEST_F(ImageImportsTest, AChosenFileIsRefusedForAStalePickerPlacementOrPath) {
 // The gesture around the insertion and the tool afterwards are the control
 // road's: the placement asks it to open a gesture before the insertion and
 // commit it after (one step), then to select the Select tool.
+// The window draws the sheet's change only when the imports' stamp moved:
+// the sheet shown, an event it takes and its closing move it; input, an
+// event it does not take and a close for another request leave it.
+TEST_F(ImageImportsTest, TheChooserSheetMovesTheStampAsItShowsTakesAnEventAndClosesAndNotWhileAbsent) {
+  ImageImports& imports = rig_->imports;
+  const shell::WindowEvent moved = shell::events::CursorMoved{40.0, 40.0};
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool moves;
+  };
+  const std::vector<Step> steps{
+      {"a move with no sheet", [&] { EXPECT_FALSE(imports.route_chooser_input(moved, 40.0, 40.0)); }, false},
+      {"a close with no sheet", [&] { imports.drop_image_chooser(7); }, false},
+      {"the sheet shown",
+       [&] {
+         EXPECT_EQ(imports.show_root_sheet(store_->roots(),
+                                           platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"png"},
+                                                                    "Choose image"},
+                                           [](std::optional<std::string>) {}, 7),
+                   std::nullopt);
+       },
+       true},
+      {"a move over it", [&] { EXPECT_TRUE(imports.route_chooser_input(moved, 40.0, 40.0)); }, true},
+      {"an event it does not take",
+       [&] { EXPECT_FALSE(imports.route_chooser_input(shell::events::Focused{true}, 40.0, 40.0)); }, false},
+      {"a close for another request", [&] { imports.drop_image_chooser(8); }, false},
+      {"its close", [&] { imports.drop_image_chooser(7); }, true},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = imports.shown_stamp();
+    step.run();
+    EXPECT_EQ(imports.shown_stamp() != before, step.moves) << step.what;
+  }
+  EXPECT_FALSE(imports.chooser().has_value());
+}
+
 TEST_F(ImageImportsTest, APlacementLandsAsOneGestureAndSelectsTheImage) {
   make_images_ready();
   rig_->tool = protocol::Tool::Image;

@@ -22,6 +22,7 @@
 #include "domain/scene/command/command.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/context/mutation_error.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "editor/events/event_proxy.hpp"
 #include "editor/events/image_job.hpp"
 #include "editor/images/image_placing.hpp"
@@ -166,6 +167,9 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
   bool route_chooser_input(const shell::WindowEvent& event, double cursor_x, double cursor_y);
   // The sheet as the frame draws it over the pickers.
   [[nodiscard]] selection::Overlay image_chooser_overlay(const camera::Camera2d& view);
+  // Moved each time the sheet changes: it is shown, takes an event, answers
+  // or is closed.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
 
  private:
   void finish_image_import(image_assets::ImportOutcome outcome);
@@ -194,6 +198,7 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
   std::uint64_t image_chooser_request_ = 0;
   // Image panel requests, shared by the canvas placement and the picker.
   std::uint64_t image_request_number_ = 0;
+  ShownStamp shown_;
 };
 
 }  // namespace florn::renderer::window
