@@ -124,6 +124,8 @@ bool ImageImports::image_waiting() const {
 
 // ------------------------------------------------------------ image events
 
+// Each outcome arrives as a posted event, and the window draws a frame after
+// every posted event: what an outcome changed needs no frame of its own.
 void ImageImports::handle_image_event(ImageOutcome outcome) {
   std::visit(base::Overloaded{
                  [&](image_assets::ImportOutcome& imported) { finish_image_import(std::move(imported)); },
@@ -132,7 +134,6 @@ void ImageImports::handle_image_event(ImageOutcome outcome) {
                  [&](image_assets::LoadOutcome& loaded) {
                    if (!images_.finish_load(std::move(loaded))) return;
                    host_.continue_pending_export();
-                   context_.redraw.request_redraw();
                  },
              },
              outcome);

@@ -302,7 +302,6 @@ void ProjectStorage::rotate_asset_source(std::shared_ptr<const application::asse
 
 protocol::Reply ProjectStorage::announce_import(const std::vector<application::zqv::ZqvWarning>& warnings) {
   toast_.imported(context_.session.document().name(), warnings.size(), context_.clock.now());
-  context_.redraw.request_redraw();
   std::vector<protocol::Diagnostic> report;
   report.reserve(warnings.size());
   for (const auto& warning : warnings) report.push_back(protocol::Diagnostic{warning.path, warning.message});

@@ -128,9 +128,10 @@ void ProjectStorage::handle_recovery(RecoveryEvent event) {
       std::string notice =
           "Unsaved work at risk: " + (cause == std::string::npos ? reason : reason.substr(cause + 2));
       if (!canvas_chrome::Toast::validate(notice)) notice = "Unsaved work at risk: the recovery journal could not be written";
-      if (toast_.warn(std::move(notice))) context_.redraw.request_redraw();
-    } else if (done != nullptr && toast_.clear_warning()) {
-      context_.redraw.request_redraw();
+      // The recovery event's own frame shows it, as every posted event's.
+      (void)toast_.warn(std::move(notice));
+    } else if (done != nullptr) {
+      (void)toast_.clear_warning();
     }
     document_.journal_document();
     return;
