@@ -252,7 +252,8 @@ EditorWindow::ShownStamps EditorWindow::shown_stamps() const {
                      areas_->pickers.shown_stamp(), areas_->comment_threads.shown_stamp(), tool_.value(),
                      areas_->screens.shown_stamp(), areas_->onboarding.shown_stamp(),
                      areas_->context_menu.shown_stamp(), areas_->omnibar.shown_stamp(),
-                     areas_->project_menu.shown_stamp(), areas_->image_imports.shown_stamp()};
+                     areas_->project_menu.shown_stamp(), areas_->image_imports.shown_stamp(),
+                     areas_->persistence.shown_stamp()};
 }
 
 void EditorWindow::ask_frame_for_changes() {

@@ -261,6 +261,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
     std::uint64_t omnibar = 0;
     std::uint64_t project_menu = 0;
     std::uint64_t image_chooser = 0;
+    std::uint64_t project_storage = 0;
     std::uint64_t tool = 0;
     bool operator==(const ShownStamps&) const = default;
   };

@@ -205,7 +205,7 @@ bool ProjectStorage::save_shortcut_key(const shell::LogicalKey& key, shell::Modi
     if (!binding.matches(key, modifiers)) continue;
     if (binding.action.kind != shortcuts::Action::Kind::Save) return false;
     if (auto refusal = save_shortcut()) project_refusals_.push_back(std::move(*refusal));
-    context_.redraw.request_redraw();
+    shown_.moved();
     return true;
   }
   return false;

@@ -23,6 +23,7 @@
 #include "base/channel/channel.hpp"
 #include "domain/document/document.hpp"
 #include "editor/context/mutation_error.hpp"
+#include "editor/context/shown_stamp.hpp"
 #include "editor/events/event_proxy.hpp"
 #include "editor/events/pending.hpp"
 #include "editor/events/persistence_job.hpp"
@@ -136,10 +137,17 @@ class ProjectStorage {
   void await_project_reply(base::Receiver<protocol::ControlOutcome> receiver) {
     project_replies_.push_back(std::move(receiver));
   }
-  void note_project_refusal(std::string text) { project_refusals_.push_back(std::move(text)); }
+  void note_project_refusal(std::string text) {
+    project_refusals_.push_back(std::move(text));
+    shown_.moved();
+  }
   // The answers of project requests the editor posted itself, refusals of
   // the shortcut included, in arrival order; each is given once.
   [[nodiscard]] std::vector<protocol::Reply> take_project_replies();
+  // Moved each time the editor's own project requests have something for
+  // the next frame to show: the Save shortcut started a save or was
+  // refused, or a refusal joined the replies.
+  [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
 
  private:
   void start_save(const protocol::Project::Save& save, const std::optional<protocol::ProjectVersion>& version,
@@ -203,6 +211,7 @@ class ProjectStorage {
   std::vector<base::Receiver<protocol::ControlOutcome>> project_replies_;
   // Refusals of the Save shortcut given before any request was posted.
   std::vector<std::string> project_refusals_;
+  ShownStamp shown_;
 };
 
 }  // namespace florn::renderer::window

@@ -226,6 +226,33 @@ TEST_F(ProjectStorageTest, TheEditorsOwnRequestsAreAnsweredOnceRefusalsFirst) {
   EXPECT_TRUE(project_storage_.take_project_replies().empty());
 }
 
+// The window draws what the Save shortcut and the editor's refusals leave
+// for the next frame only when the stamp moved: the shortcut and a refusal
+// move it; another key and taking the replies leave it.
+TEST_F(ProjectStorageTest, TheSaveShortcutAndARefusalMoveTheStampAndAnotherKeyDoesNot) {
+  screens_.set_kind(ScreenKind::Welcome);
+  const shell::LogicalKey s = std::string("s");
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool moves;
+  };
+  const std::vector<Step> steps{
+      {"Shift+Ctrl+S, which is not Save",
+       [&] { EXPECT_FALSE(project_storage_.save_shortcut_key(s, shell::Modifier::shift | shell::Modifier::command)); },
+       false},
+      {"Ctrl+S, refused without a project",
+       [&] { EXPECT_TRUE(project_storage_.save_shortcut_key(s, shell::Modifier::command)); }, true},
+      {"the replies taken", [&] { EXPECT_EQ(project_storage_.take_project_replies().size(), 1U); }, false},
+      {"a refusal of the menu's", [&] { project_storage_.note_project_refusal("Refused early"); }, true},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = project_storage_.shown_stamp();
+    step.run();
+    EXPECT_EQ(project_storage_.shown_stamp() != before, step.moves) << step.what;
+  }
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window
