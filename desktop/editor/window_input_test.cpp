@@ -795,19 +795,8 @@ TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePres
   Testing::set_size(*window, {720, 480});
   window->show_welcome(nullptr);
   window->areas().welcome.intents({ui::Intent::NewProject{}});
-  const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
-  const auto press = [&](float x, float y) {
-    send(ev::CursorMoved{x, y});
-    send(ev::MouseInput{true, shell::MouseButton::left});
-    send(ev::MouseInput{false, shell::MouseButton::left});
-  };
-  const auto type = [&](const std::string& text) {
-    for (const char c : text) {
-      const std::string letter(1, c);
-      send(ev::KeyboardInput{letter, letter, true, false, 0});
-      send(ev::KeyboardInput{letter, letter, false, false, 0});
-    }
-  };
+  const auto press = [&](float x, float y) { Testing::click(*window, x, y); };
+  const auto type = [&](std::string_view text) { Testing::type(*window, text); };
   const auto& band = window->areas().screens.welcome()->band;
   const std::optional<ui::Rect> field = band.surface.bounds_of(ui::role_id("welcome/name"));
   ASSERT_TRUE(field.has_value());

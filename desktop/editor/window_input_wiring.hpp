@@ -36,6 +36,7 @@
 #include "editor/input/prompt_strip.hpp"
 #include "editor/input/screen_input.hpp"
 #include "editor/input/selection_operations.hpp"
+#include "editor/input/selection_press_targets.hpp"
 #include "editor/input/text_menu_fields.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
@@ -127,22 +128,11 @@ class WindowCanvasPanels final : public CanvasPanels {
 };
 
 // `SelectionOperations`, the frame's prototype links and the comments.
-class WindowCanvasPressTargets final : public CanvasPressTargets {
+class WindowCanvasPressTargets final : public SelectionPressTargets {
  public:
   WindowCanvasPressTargets(SelectionOperations& selection, const ShownFrame& frame, CommentThreads& comments)
-      : selection_(selection), frame_(frame), comments_(comments) {}
+      : SelectionPressTargets(selection), frame_(frame), comments_(comments) {}
 
-  [[nodiscard]] std::optional<NodeHandle> canvas_hit(base::Vec2 scene) const override {
-    return selection_.canvas_hit(scene);
-  }
-  [[nodiscard]] bool selectable(const domain::NodeId& node) const override {
-    return selection_.selection_entry(node).has_value();
-  }
-  void set_selection(std::vector<domain::NodeId> nodes) override { selection_.set_selection(std::move(nodes)); }
-  [[nodiscard]] std::optional<domain::NodeId> entered_slot() const override { return selection_.entered_slot(); }
-  void set_entered_slot(std::optional<domain::NodeId> container) override {
-    selection_.put_entered_container(std::move(container));
-  }
   [[nodiscard]] std::vector<canvas_chrome::PrototypeLink> shown_prototype_links() const override {
     return frame_.shown_prototype_links();
   }
@@ -150,7 +140,6 @@ class WindowCanvasPressTargets final : public CanvasPressTargets {
   bool send_note_prompt(const domain::NodeId& note) override { return comments_.send_note_prompt(note); }
 
  private:
-  SelectionOperations& selection_;
   const ShownFrame& frame_;
   CommentThreads& comments_;
 };

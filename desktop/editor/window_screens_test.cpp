@@ -700,19 +700,8 @@ TEST(OnboardingScreen, APressOnTheKeyFieldPlacesTheCaretAndADoublePressSelectsTh
   const std::unique_ptr<EditorWindow>& window = f.window;
   WidgetTesting::set_size(*window, {720, 480});
   window->areas().onboarding.open();
-  const auto send = [&](const shell::WindowEvent& event) { WidgetTesting::input(*window, event); };
-  const auto press = [&](float x, float y) {
-    send(ev::CursorMoved{x, y});
-    send(ev::MouseInput{true, shell::MouseButton::left});
-    send(ev::MouseInput{false, shell::MouseButton::left});
-  };
-  const auto type = [&](const std::string& text) {
-    for (const char c : text) {
-      const std::string letter(1, c);
-      send(ev::KeyboardInput{letter, letter, true, false, 0});
-      send(ev::KeyboardInput{letter, letter, false, false, 0});
-    }
-  };
+  const auto press = [&](float x, float y) { WidgetTesting::click(*window, x, y); };
+  const auto type = [&](std::string_view text) { WidgetTesting::type(*window, text); };
   const auto box = [&](std::string_view role) {
     return window->areas().agent_state.onboarding().band->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
   };

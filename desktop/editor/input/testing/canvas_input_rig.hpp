@@ -31,6 +31,7 @@
 #include "editor/input/playing_prototype.hpp"
 #include "editor/input/pointer_cursor.hpp"
 #include "editor/input/selection_operations.hpp"
+#include "editor/input/selection_press_targets.hpp"
 #include "editor/input/testing/tool_host.hpp"
 #include "platform/window/platform_error.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
@@ -85,21 +86,10 @@ struct NoPlayingPrototype final : PlayingPrototype {
 // window answers it; the prototype links are the ones the test puts, and
 // the comment tool's presses and the notes sent are recorded (none is the
 // tool's).
-class PressTargetsOverSelection final : public CanvasPressTargets {
+class PressTargetsOverSelection final : public SelectionPressTargets {
  public:
-  explicit PressTargetsOverSelection(SelectionOperations& selection) : selection_(selection) {}
+  explicit PressTargetsOverSelection(SelectionOperations& selection) : SelectionPressTargets(selection) {}
 
-  [[nodiscard]] std::optional<NodeHandle> canvas_hit(base::Vec2 scene) const override {
-    return selection_.canvas_hit(scene);
-  }
-  [[nodiscard]] bool selectable(const domain::NodeId& node) const override {
-    return selection_.selection_entry(node).has_value();
-  }
-  void set_selection(std::vector<domain::NodeId> nodes) override { selection_.set_selection(std::move(nodes)); }
-  [[nodiscard]] std::optional<domain::NodeId> entered_slot() const override { return selection_.entered_slot(); }
-  void set_entered_slot(std::optional<domain::NodeId> container) override {
-    selection_.put_entered_container(std::move(container));
-  }
   [[nodiscard]] std::vector<canvas_chrome::PrototypeLink> shown_prototype_links() const override { return links; }
   bool press_comment_tool(base::Vec2 scene) override {
     comment_presses.push_back(scene);
@@ -113,9 +103,6 @@ class PressTargetsOverSelection final : public CanvasPressTargets {
   std::vector<canvas_chrome::PrototypeLink> links;
   std::vector<base::Vec2> comment_presses;
   std::vector<domain::NodeId> notes_sent;
-
- private:
-  SelectionOperations& selection_;
 };
 
 // The keys and commands the canvas hands on, recorded; no panel holds the
