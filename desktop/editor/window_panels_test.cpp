@@ -638,6 +638,25 @@ std::string text_of(const domain::Document& document) {
   return value ? json::to_text(*value) : std::string();
 }
 
+namespace window_panels {
+
+// One panel edit in `window`: exactly one undo step; undo gives back the
+// text before byte for byte and redo the text after.
+void expect_one_step(EditorWindow& window, const std::function<void()>& edit) {
+  const std::string before = text_of(window.context().session.document());
+  const std::size_t steps = window.context().session.history().undo_entries().size();
+  edit();
+  const std::string after = text_of(window.context().session.document());
+  EXPECT_NE(after, before);
+  ASSERT_EQ(window.context().session.history().undo_entries().size(), steps + 1);
+  window.areas().history_steps.undo();
+  EXPECT_EQ(text_of(window.context().session.document()), before);
+  window.areas().history_steps.redo();
+  EXPECT_EQ(text_of(window.context().session.document()), after);
+}
+
+}  // namespace window_panels
+
 class PanelHost : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -651,20 +670,8 @@ class PanelHost : public ::testing::Test {
   }
   std::uint64_t scene_index() const { return *window->context().session.open_scene_index(); }
 
-  // One panel edit: exactly one undo step; undo gives back the text before
-  // byte for byte and redo the text after.
-  void expect_one_step(const std::function<void()>& edit) {
-    const std::string before = text_of(window->context().session.document());
-    const std::size_t steps = window->context().session.history().undo_entries().size();
-    edit();
-    const std::string after = text_of(window->context().session.document());
-    EXPECT_NE(after, before);
-    ASSERT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
-    window->areas().history_steps.undo();
-    EXPECT_EQ(text_of(window->context().session.document()), before);
-    window->areas().history_steps.redo();
-    EXPECT_EQ(text_of(window->context().session.document()), after);
-  }
+  // One panel edit: exactly one undo step (`expect_one_step` above).
+  void expect_one_step(const std::function<void()>& edit) { window_panels::expect_one_step(*window, edit); }
 
   void click(float x, float y) {
     (void)window->areas().panel_controller.pointer(ui::PointerEvent::press(x, y));
@@ -1296,18 +1303,7 @@ class StyleAndShapeRows : public ::testing::Test {
     return status;
   }
 
-  void expect_one_step(const std::function<void()>& edit) {
-    const std::string before = text_of(window->context().session.document());
-    const std::size_t steps = window->context().session.history().undo_entries().size();
-    edit();
-    const std::string after = text_of(window->context().session.document());
-    EXPECT_NE(after, before);
-    ASSERT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
-    window->areas().history_steps.undo();
-    EXPECT_EQ(text_of(window->context().session.document()), before);
-    window->areas().history_steps.redo();
-    EXPECT_EQ(text_of(window->context().session.document()), after);
-  }
+  void expect_one_step(const std::function<void()>& edit) { window_panels::expect_one_step(*window, edit); }
 
   domain::NodeId a, e;
   std::unique_ptr<EditorWindow> window;
