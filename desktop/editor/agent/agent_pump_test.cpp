@@ -873,7 +873,7 @@ TEST(ModelMenuHost, AnotherDocumentClosesTheMenus) {
   base::Uuid second;
   second.bytes[15] = 2;
   EXPECT_FALSE(menus.follow_document(first));
-  menus.open_model();
+  menus.open(AgentMenu::Model);
   EXPECT_FALSE(menus.follow_document(first));
   EXPECT_TRUE(menus.model_open());
   EXPECT_TRUE(menus.follow_document(second));

@@ -68,15 +68,8 @@ class AgentMenus {
   [[nodiscard]] bool skill_open() const { return skill_open_; }
   [[nodiscard]] bool model_open() const { return model_open_; }
   [[nodiscard]] bool zoom_open() const { return zoom_open_; }
-  // Opens the skill menu in place of the other menus; it shows from the
-  // next `sync_skill`.
-  void open_skill();
-  // Opens the model menu with its view state cleared, in place of the zoom
-  // menu; it shows from the next `sync_model`.
-  void open_model();
-  // Opens the zoom menu in place of the model menu; it shows from the next
-  // `sync_zoom`.
-  void open_zoom();
+  // Opens `menu` in place of the others (the model menu with its view state
+  // cleared); it shows from the next `sync`.
   void open(AgentMenu menu);
   // Closes every agent menu; true when one was open.
   bool close();
@@ -90,35 +83,11 @@ class AgentMenus {
   // closed, synced to a change, an event taken while one is open).
   [[nodiscard]] std::uint64_t shown_stamp() const { return shown_.count(); }
 
-  // Places the skill menu above `strip` (the omnibar strip's top edge in
-  // window points, with the strip's left edge) inside a `width` × `height`
-  // window and rebuilds it from `skills` when they or the theme changed;
-  // true when it was rebuilt or moved. No skills close it.
-  bool sync_skill(const std::vector<ui::omnibar::MenuSkill>& skills, bool dark, float width, float height,
-                  ui::model_menu::MenuPoint strip);
-
-  // Places the model menu above `anchor` in a `width` × `height` window
-  // (points), rebuilds it from `model` when anything changed and lays it
-  // out; true when it was rebuilt or moved. Nothing while it is closed.
-  bool sync_model(const ui::model_menu::ModelMenuModel& model, bool dark, const ui::Resources& icons, float width,
-                  float height, ui::model_menu::MenuPoint anchor);
-
-  // Places the zoom menu above the zoom control `control` (window points),
-  // kept inside the window, and builds it for the theme; true when it was
-  // rebuilt or moved. Nothing while it is closed.
-  bool sync_zoom(bool dark, float width, float height, const ui::Rect& control);
-
   // A pointer event in window points for the open menu; a press outside
   // answers `Intent::CloseMenu`. Empty while no menu is open.
   [[nodiscard]] std::vector<ui::Intent> pointer(const ui::PointerEvent& event);
   [[nodiscard]] std::vector<ui::Intent> key(const ui::KeyEvent& event);
 
-  // The context row over the omnibar's prompt field at `place` (window
-  // points), showing `items` and the chosen skill's `skill` label; none
-  // hides it. True when it changed.
-  bool sync_context_row(const std::vector<ui::omnibar::OmnibarContextItem>& items,
-                        const std::optional<std::string>& skill, bool dark, const ui::Resources& icons,
-                        std::optional<ui::Rect> place);
   // The context row's share of a pointer event while no menu is open: a
   // press on it and the rest of that gesture, and moves over it; none for
   // an event that goes on to the other bands.
@@ -152,6 +121,34 @@ class AgentMenus {
   ui::omnibar::ContextRow context_row;
 
  private:
+  void open_skill();
+  void open_model();
+  void open_zoom();
+  // Places the skill menu above `strip` (the omnibar strip's top edge in
+  // window points, with the strip's left edge) inside a `width` × `height`
+  // window and rebuilds it from `skills` when they or the theme changed;
+  // true when it was rebuilt or moved. No skills close it.
+  bool sync_skill(const std::vector<ui::omnibar::MenuSkill>& skills, bool dark, float width, float height,
+                  ui::model_menu::MenuPoint strip);
+
+  // Places the model menu above `anchor` in a `width` × `height` window
+  // (points), rebuilds it from `model` when anything changed and lays it
+  // out; true when it was rebuilt or moved. Nothing while it is closed.
+  bool sync_model(const ui::model_menu::ModelMenuModel& model, bool dark, const ui::Resources& icons, float width,
+                  float height, ui::model_menu::MenuPoint anchor);
+
+  // Places the zoom menu above the zoom control `control` (window points),
+  // kept inside the window, and builds it for the theme; true when it was
+  // rebuilt or moved. Nothing while it is closed.
+  bool sync_zoom(bool dark, float width, float height, const ui::Rect& control);
+
+  // The context row over the omnibar's prompt field at `place` (window
+  // points), showing `items` and the chosen skill's `skill` label; none
+  // hides it. True when it changed.
+  bool sync_context_row(const std::vector<ui::omnibar::OmnibarContextItem>& items,
+                        const std::optional<std::string>& skill, bool dark, const ui::Resources& icons,
+                        std::optional<ui::Rect> place);
+
   // After an event: rebuilt at once from the last model, so the next event
   // meets what it changed.
   void refresh();
